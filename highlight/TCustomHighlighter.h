@@ -1,0 +1,103 @@
+#pragma once
+// The abstract highlighter: turns one line at a time into a gapless sequence of tokens,
+// carries a range (scanning state) from the end of one line to the start of the next,
+// owns its token attributes and notifies its listeners of setting changes.
+//
+// Scanning, in the order a client calls it: ResetRange or SetRange; SetLine; while
+// GetEol is false, read the current token and call Next; after the line, GetRange.
+
+#include "Component.h"
+#include "THighlighterAttributes.h"
+
+#include <bitset>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using TCharSet = std::bitset<256>;
+
+// Indexes of GetDefaultAttribute.
+enum : int
+{
+    HL_ATTR_COMMENT = 0,
+    HL_ATTR_IDENTIFIER = 1,
+    HL_ATTR_KEYWORD = 2,
+    HL_ATTR_STRING = 3,
+    HL_ATTR_WHITESPACE = 4,
+    HL_ATTR_SYMBOL = 5,
+};
+
+class TCustomHighlighter : public TComponent
+{
+public:
+    // A range: a plain pointer-sized value whose meaning only the highlighter knows.
+    using TRange = std::intptr_t;
+
+    TCustomHighlighter();
+    ~TCustomHighlighter() override;
+
+    // Attributes, ascending by name (case-insensitive).
+    virtual int GetAttribCount() const;
+    virtual THighlighterAttributes *GetAttribute(int Index) const; // null out of range
+    virtual THighlighterAttributes *GetDefaultAttribute(int Index) const = 0;
+
+    virtual std::string GetDefaultFilter() const;
+    virtual void SetDefaultFilter(const std::string &Value);
+    virtual TCharSet GetIdentChars() const; // base: every byte from 33 to 255
+    virtual void SetWordBreakChars(const TCharSet &Chars);
+    const TCharSet &GetWordBreakChars() const { return FWordBreakChars; }
+    virtual std::string GetLanguageName() const; // base: "<Unknown>"
+
+    // Scanning interface. SetLine keeps a pointer into Text: the caller keeps the bytes
+    // alive and unchanged while it scans the line, and the byte at Text[Text.size()]
+    // must be readable and NUL (a NUL ends the line for the scanner).
+    virtual bool GetEol() const = 0;
+    virtual TRange GetRange() const; // base: 0
+    virtual std::string GetToken() const = 0;
+    virtual THighlighterAttributes *GetTokenAttribute() const = 0;
+    virtual int GetTokenKind() const = 0;
+    virtual int GetTokenPos() const = 0;
+    virtual bool IsKeyword(std::string_view Token);
+    virtual void Next() = 0;
+    virtual void SetLine(std::string_view Text, int LineNumber) = 0;
+    virtual void SetRange(TRange Value); // base: nothing
+    virtual void ResetRange();           // base: nothing
+    void NextToEol();
+
+    // The bytes of the current token without a copy (valid while the line is scanned).
+    virtual std::string_view GetTokenView() const = 0;
+
+    bool GetEnabled() const { return FEnabled; }
+    void SetEnabled(bool Value);
+
+    // Listener chain: listeners are called in the order hooked, with the sender.
+    void HookAttrChangeEvent(TObject *Listener, TNotifyEvent Handler);
+    void UnhookAttrChangeEvent(TObject *Listener);
+
+    void BeginUpdate();
+    void EndUpdate();
+    void DefHighlightChange(TObject *Sender);
+
+protected:
+    // Takes ownership; raises "String list does not allow duplicates" for a name that
+    // is already present, ignoring case.
+    void AddAttribute(std::unique_ptr<THighlighterAttributes> Attribute);
+    void SetAttributesOnChange(TNotifyEvent Handler);
+    void FreeHighlighterAttributes();
+
+private:
+    struct TListener
+    {
+        TObject *Listener;
+        TNotifyEvent Handler;
+    };
+    std::vector<std::unique_ptr<THighlighterAttributes>> FAttributes; // sorted by name
+    std::vector<TListener> FListeners;
+    TCharSet FWordBreakChars;
+    std::string FDefaultFilter;
+    int FUpdateCount = 0;
+    bool FChangePending = false;
+    bool FEnabled = true;
+};
