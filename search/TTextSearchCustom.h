@@ -1,0 +1,25 @@
+#pragma once
+// The search engine's interface: finds every occurrence of a pattern in one line. The
+// search-and-replace driver depends only on this.
+
+#include "Component.h"
+#include "TSearchOptions.h"
+
+#include <string>
+#include <string_view>
+
+class TTextSearchCustom : public TComponent
+{
+public:
+    virtual std::string GetPattern() const = 0;
+    virtual void SetPattern(const std::string &Value) = 0;
+    virtual int GetLength(int Index) const = 0;
+    virtual int GetResult(int Index) const = 0;
+    virtual int GetResultCount() const = 0;
+    virtual void SetOptions(TSearchOptions Value) = 0;
+    // Text must stay alive and unchanged during the call; the byte past it need not be NUL.
+    virtual int FindAll(std::string_view Text) = 0;
+    // Has the editor (an editor control) replace its selected text with AReplace as one
+    // undoable change.
+    virtual void Replace(const std::string &AReplace, TObject *AEditor) = 0;
+};
