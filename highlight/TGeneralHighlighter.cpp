@@ -1,0 +1,567 @@
+#include "TGeneralHighlighter.h"
+
+#include "CodePage.h"
+
+#include <utility>
+
+namespace {
+
+// The bytes that continue an identifier: '0'..'9', 'A'..'Z', '_', 'a'..'z'. Fixed,
+// built at compile time, only read afterwards.
+constexpr std::array<bool, 256> MakeIdentifierContinuation()
+{
+    std::array<bool, 256> Table{};
+    for (int B = '0'; B <= '9'; ++B)
+        Table[static_cast<std::size_t>(B)] = true;
+    for (int B = 'A'; B <= 'Z'; ++B)
+        Table[static_cast<std::size_t>(B)] = true;
+    for (int B = 'a'; B <= 'z'; ++B)
+        Table[static_cast<std::size_t>(B)] = true;
+    Table['_'] = true;
+    return Table;
+}
+constexpr std::array<bool, 256> IdentifierContinuation = MakeIdentifierContinuation();
+
+// Bytes that a run of blanks takes: 1..9, 11, 12, 14..32 (not NUL, LF or CR).
+constexpr std::array<bool, 256> MakeSpaceContinuation()
+{
+    std::array<bool, 256> Table{};
+    for (int B = 1; B <= 32; ++B)
+        Table[static_cast<std::size_t>(B)] = B != 10 && B != 13;
+    return Table;
+}
+constexpr std::array<bool, 256> SpaceContinuation = MakeSpaceContinuation();
+
+constexpr bool IsDigit(unsigned char B) { return B >= '0' && B <= '9'; }
+constexpr bool IsHexDigit(unsigned char B)
+{
+    return IsDigit(B) || (B >= 'A' && B <= 'F') || (B >= 'a' && B <= 'f');
+}
+
+// An empty view may have no data pointer; the scanner still needs a NUL to stop on.
+constexpr char EmptyLine[1] = {0};
+
+} // namespace
+
+TGeneralHighlighter::TGeneralHighlighter() : FLine(EmptyLine), FKeyWords(std::make_unique<TStringList>())
+{
+    FKeyWords->SetCompare(CodePage::CompareText);
+    FKeyWords->SetDuplicates(TDuplicates::dupIgnore);
+    FKeyWords->SetSorted(true);
+
+    auto Make = [this](const char *Name, TFontStyles Style) {
+        auto Attribute = std::make_unique<THighlighterAttributes>(Name);
+        Attribute->SetStyle(Style);
+        THighlighterAttributes *Raw = Attribute.get();
+        AddAttribute(std::move(Attribute));
+        return Raw;
+    };
+    FCommentAttri = Make("Comment", {fsItalic});
+    FIdentifierAttri = Make("Identifier", {});
+    FKeyAttri = Make("Reserved Word", {fsBold});
+    FNumberAttri = Make("Number", {});
+    FSpaceAttri = Make("Space", {});
+    FStringAttri = Make("String", {});
+    FSymbolAttri = Make("Symbol", {});
+    FPreprocessorAttri = Make("Preprocessor", {});
+    SetAttributesOnChange([this](TObject *Sender) { DefHighlightChange(Sender); });
+
+    FDelimiter = '\'';
+    FIdentChars = TCustomHighlighter::GetIdentChars();
+    MakeMethodTables();
+    FRange = rsUnKnown;
+}
+
+TGeneralHighlighter::~TGeneralHighlighter() = default;
+
+void TGeneralHighlighter::MakeMethodTables()
+{
+    for (int B = 0; B < 256; ++B)
+    {
+        TProcTableProc Proc = &TGeneralHighlighter::UnknownProc;
+        if (B == 0)
+            Proc = &TGeneralHighlighter::NullProc;
+        else if (B == 10)
+            Proc = &TGeneralHighlighter::LFProc;
+        else if (B == 13)
+            Proc = &TGeneralHighlighter::CRProc;
+        else if (B <= 32)
+            Proc = &TGeneralHighlighter::SpaceProc;
+        else if (B == '#')
+            Proc = &TGeneralHighlighter::AsciiCharProc;
+        else if (B == '$')
+            Proc = &TGeneralHighlighter::IntegerProc;
+        else if (B == '(')
+            Proc = &TGeneralHighlighter::RoundOpenProc;
+        else if (B == '/')
+            Proc = &TGeneralHighlighter::SlashProc;
+        else if (IsDigit(static_cast<unsigned char>(B)))
+            Proc = &TGeneralHighlighter::NumberProc;
+        else if (B == ';')
+            Proc = &TGeneralHighlighter::PointCommaProc;
+        else if ((B >= 'A' && B <= 'Z') || B == '_' || (B >= 'a' && B <= 'z'))
+            Proc = &TGeneralHighlighter::IdentProc;
+        else if (B == '{')
+            Proc = &TGeneralHighlighter::BraceOpenProc;
+        FProcTable[static_cast<std::size_t>(B)] = Proc;
+    }
+    FProcTable[static_cast<unsigned char>(FDelimiter)] = &TGeneralHighlighter::StringProc;
+}
+
+// ---- Scanning interface ---------------------------------------------------------------
+
+void TGeneralHighlighter::SetLine(std::string_view Text, int LineNumber)
+{
+    FLine = Text.data() != nullptr ? Text.data() : EmptyLine;
+    FRun = 0;
+    FLineNumber = LineNumber;
+    Next();
+}
+
+void TGeneralHighlighter::Next()
+{
+    FTokenPos = FRun;
+    switch (FRange)
+    {
+    case rsAnsi:
+        AnsiProc();
+        break;
+    case rsPasStyle:
+        PasStyleProc();
+        break;
+    case rsCStyle:
+        CStyleProc();
+        break;
+    default:
+        (this->*FProcTable[Current()])();
+        break;
+    }
+}
+
+std::string TGeneralHighlighter::GetToken() const { return std::string(GetTokenView()); }
+
+THighlighterAttributes *TGeneralHighlighter::GetTokenAttribute() const
+{
+    switch (FTokenID)
+    {
+    case tkComment:
+        return FCommentAttri;
+    case tkIdentifier:
+        return FIdentifierAttri;
+    case tkKey:
+        return FKeyAttri;
+    case tkNumber:
+        return FNumberAttri;
+    case tkPreprocessor:
+        return FPreprocessorAttri;
+    case tkSpace:
+        return FSpaceAttri;
+    case tkString:
+        return FStringAttri;
+    case tkSymbol:
+    case tkUnknown:
+        return FSymbolAttri;
+    case tkNull:
+        break;
+    }
+    return nullptr;
+}
+
+// Only 1, 2 and 3 name open comments; every other value scans as rsUnKnown and is kept
+// as rsUnKnown. Keeping the low byte as it is would let a line-list marker for lines
+// not yet scanned (0 or -1) flow through an empty line into GetRange and be stored as
+// if it were a scanned range: a rescan could then stop on a line that was never
+// scanned. So GetRange only ever gives 1 to 4.
+void TGeneralHighlighter::SetRange(TRange Value)
+{
+    const auto LowByte = static_cast<std::uint8_t>(Value & 0xFF);
+    if (LowByte >= static_cast<std::uint8_t>(rsAnsi) && LowByte <= static_cast<std::uint8_t>(rsCStyle))
+        FRange = static_cast<TRangeState>(LowByte);
+    else
+        FRange = rsUnKnown;
+}
+
+THighlighterAttributes *TGeneralHighlighter::GetDefaultAttribute(int Index) const
+{
+    switch (Index)
+    {
+    case HL_ATTR_COMMENT:
+        return FCommentAttri;
+    case HL_ATTR_IDENTIFIER:
+        return FIdentifierAttri;
+    case HL_ATTR_KEYWORD:
+        return FKeyAttri;
+    case HL_ATTR_STRING:
+        return FStringAttri;
+    case HL_ATTR_WHITESPACE:
+        return FSpaceAttri;
+    case HL_ATTR_SYMBOL:
+        return FSymbolAttri;
+    default:
+        return nullptr;
+    }
+}
+
+std::string TGeneralHighlighter::GetLanguageName() const { return "General"; }
+
+// ---- Keywords -------------------------------------------------------------------------
+
+bool TGeneralHighlighter::IsKeyword(std::string_view Token)
+{
+    auto Upper = [](char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 'a' + 'A') : C; };
+    if (Token.size() <= MaxStackKeyLength)
+    {
+        char Buffer[MaxStackKeyLength];
+        for (std::size_t I = 0; I < Token.size(); ++I)
+            Buffer[I] = Upper(Token[I]);
+        return IsKeywordUpper(std::string_view(Buffer, Token.size()));
+    }
+    std::string Key(Token);
+    for (char &C : Key)
+        C = Upper(C);
+    return IsKeywordUpper(Key);
+}
+
+// Binary search under the keyword comparison; the list is sorted by the same one.
+bool TGeneralHighlighter::IsKeywordUpper(std::string_view Key) const
+{
+    int First = 0;
+    int Last = FKeyWords->GetCount() - 1;
+    while (First <= Last)
+    {
+        const int Middle = (First + Last) / 2;
+        const int C = CodePage::CompareText(FKeyWords->Get(Middle), Key);
+        if (C == 0)
+            return true;
+        if (C < 0)
+            First = Middle + 1;
+        else
+            Last = Middle - 1;
+    }
+    return false;
+}
+
+void TGeneralHighlighter::SetKeyWords(TStrings &List)
+{
+    {
+        TUpdateBracket Bracket(List);
+        for (int I = 0; I < List.GetCount(); ++I)
+        {
+            std::string Entry(List.Get(I));
+            for (char &C : Entry)
+                if (C >= 'a' && C <= 'z')
+                    C = static_cast<char>(C - 'a' + 'A');
+            List.Put(I, Entry);
+        }
+    }
+    {
+        TUpdateBracket Bracket(*FKeyWords);
+        FKeyWords->Clear();
+        for (int I = 0; I < List.GetCount(); ++I)
+            FKeyWords->Add(List.Get(I));
+    }
+    DefHighlightChange(nullptr);
+}
+
+// ---- Settings -------------------------------------------------------------------------
+
+// Stored and announced on every call. A change of the comment forms changes which lines
+// end inside a comment, so a changed value is announced with the highlighter as sender
+// (clients rescan every range); an equal value only asks for a repaint (null sender).
+void TGeneralHighlighter::SetComments(TCommentStyles Value)
+{
+    const bool Changed = FComments != Value;
+    FComments = Value;
+    DefHighlightChange(Changed ? this : nullptr);
+}
+
+void TGeneralHighlighter::SetDetectPreprocessor(bool Value)
+{
+    if (FDetectPreprocessor == Value)
+        return;
+    FDetectPreprocessor = Value;
+    DefHighlightChange(this);
+}
+
+TStringDelim TGeneralHighlighter::GetStringDelim() const
+{
+    return FDelimiter == '\'' ? sdSingleQuote : sdDoubleQuote;
+}
+
+void TGeneralHighlighter::SetStringDelim(TStringDelim Value)
+{
+    const char Delimiter = Value == sdSingleQuote ? '\'' : '"';
+    if (Delimiter == FDelimiter)
+        return;
+    FDelimiter = Delimiter;
+    MakeMethodTables();
+}
+
+std::string TGeneralHighlighter::GetIdentifierChars() const
+{
+    std::string Chars;
+    for (std::size_t B = 0; B < 256; ++B)
+        if (FIdentChars.test(B))
+            Chars += static_cast<char>(B);
+    return Chars;
+}
+
+void TGeneralHighlighter::SetIdentifierChars(std::string_view Chars)
+{
+    FIdentChars.reset();
+    for (char C : Chars)
+        FIdentChars.set(static_cast<unsigned char>(C));
+}
+
+// ---- Scanning procedures --------------------------------------------------------------
+
+void TGeneralHighlighter::NullProc() { FTokenID = tkNull; }
+
+void TGeneralHighlighter::SpaceProc()
+{
+    ++FRun;
+    FTokenID = tkSpace;
+    while (SpaceContinuation[Current()])
+        ++FRun;
+}
+
+void TGeneralHighlighter::LFProc()
+{
+    FTokenID = tkSpace;
+    ++FRun;
+}
+
+void TGeneralHighlighter::CRProc()
+{
+    FTokenID = tkSpace;
+    ++FRun;
+    if (Current() == 10)
+        ++FRun;
+}
+
+void TGeneralHighlighter::AsciiCharProc()
+{
+    if (FDetectPreprocessor)
+    {
+        FTokenID = tkPreprocessor;
+        do
+            ++FRun;
+        while (!IsLineEnd(Current()));
+        return;
+    }
+    FTokenID = tkString;
+    ++FRun;
+    while (IsDigit(Current()))
+        ++FRun;
+}
+
+void TGeneralHighlighter::IntegerProc()
+{
+    ++FRun;
+    FTokenID = tkNumber;
+    while (IsHexDigit(Current()))
+        ++FRun;
+}
+
+void TGeneralHighlighter::NumberProc()
+{
+    ++FRun;
+    FTokenID = tkNumber;
+    for (;;)
+    {
+        const unsigned char B = Current();
+        if (B == '.')
+        {
+            if (NextByte() == '.')
+                break;
+        }
+        else if (B == 'x')
+        {
+            IntegerProc();
+            break;
+        }
+        else if (!IsDigit(B) && B != 'E' && B != 'e')
+            break;
+        ++FRun;
+    }
+}
+
+void TGeneralHighlighter::IdentProc()
+{
+    while (IdentifierContinuation[Current()])
+        ++FRun;
+    FTokenID = IsKeyword(GetTokenView()) ? tkKey : tkIdentifier;
+}
+
+void TGeneralHighlighter::StringProc()
+{
+    FTokenID = tkString;
+    // Three delimiters in a row: step onto the third. The second is checked first, so
+    // the third is read only when the second is not the terminator.
+    if (NextByte() == static_cast<unsigned char>(FDelimiter) &&
+        static_cast<unsigned char>(FLine[FRun + 2]) == static_cast<unsigned char>(FDelimiter))
+        FRun += 2;
+    for (;;)
+    {
+        if (IsLineEnd(Current()))
+            break;
+        ++FRun;
+        if (FLine[FRun] == FDelimiter)
+            break;
+    }
+    if (Current() != 0)
+        ++FRun;
+}
+
+void TGeneralHighlighter::PointCommaProc()
+{
+    if (FComments.Contains(csAsmStyle) || FComments.Contains(csBasStyle))
+    {
+        FTokenID = tkComment;
+        FRange = rsUnKnown;
+        ++FRun;
+        while (Current() != 0)
+            ++FRun;
+        return;
+    }
+    ++FRun;
+    FTokenID = tkSymbol;
+}
+
+void TGeneralHighlighter::SlashProc()
+{
+    const unsigned char Following = NextByte();
+    if (Following == '/')
+    {
+        FRun += 2;
+        FTokenID = tkComment;
+        while (!IsLineEnd(Current()))
+            ++FRun;
+        return;
+    }
+    if (Following == '*' && FComments.Contains(csCStyle))
+    {
+        FTokenID = tkComment;
+        FRange = rsCStyle;
+        ++FRun; // onto the '*': so "/*/" is a whole comment
+        while (Current() != 0)
+        {
+            if (Current() == '*' && NextByte() == '/')
+            {
+                FRange = rsUnKnown;
+                FRun += 2;
+                break;
+            }
+            if (Current() == 10 || Current() == 13)
+                break;
+            ++FRun;
+        }
+        return;
+    }
+    ++FRun;
+    FTokenID = tkSymbol;
+}
+
+void TGeneralHighlighter::RoundOpenProc()
+{
+    ++FRun;
+    if (!FComments.Contains(csAnsiStyle))
+    {
+        FTokenID = tkSymbol;
+        return;
+    }
+    switch (Current())
+    {
+    case '*':
+        FTokenID = tkComment;
+        FRange = rsAnsi;
+        ++FRun; // past the '*': so "(*)" stays open
+        while (Current() != 0)
+        {
+            if (Current() == '*' && NextByte() == ')')
+            {
+                FRange = rsUnKnown;
+                FRun += 2;
+                break;
+            }
+            if (Current() == 10 || Current() == 13)
+                break;
+            ++FRun;
+        }
+        break;
+    case '.':
+        ++FRun;
+        FTokenID = tkSymbol;
+        break;
+    default:
+        FTokenID = tkSymbol;
+        break;
+    }
+}
+
+void TGeneralHighlighter::BraceOpenProc()
+{
+    if (!FComments.Contains(csPasStyle))
+    {
+        ++FRun;
+        FTokenID = tkSymbol;
+        return;
+    }
+    FTokenID = tkComment;
+    FRange = rsPasStyle;
+    ++FRun;
+    while (Current() != 0)
+    {
+        if (Current() == 10 || Current() == 13)
+            break;
+        if (Current() == '}')
+        {
+            FRange = rsUnKnown;
+            ++FRun;
+            break;
+        }
+        ++FRun;
+    }
+}
+
+void TGeneralHighlighter::UnknownProc()
+{
+    ++FRun;
+    FTokenID = tkUnknown;
+}
+
+void TGeneralHighlighter::CommentContinuation(char Close1, char Close2)
+{
+    switch (Current())
+    {
+    case 0:
+        NullProc();
+        return;
+    case 10:
+        LFProc();
+        return;
+    case 13:
+        CRProc();
+        return;
+    default:
+        break;
+    }
+    FTokenID = tkComment;
+    do
+    {
+        // Close2 == 0 marks a one-byte closing sequence.
+        if (FLine[FRun] == Close1 && (Close2 == 0 || FLine[FRun + 1] == Close2))
+        {
+            FRange = rsUnKnown;
+            FRun += Close2 == 0 ? 1 : 2;
+            break;
+        }
+        ++FRun;
+    } while (!IsLineEnd(Current()));
+}
+
+void TGeneralHighlighter::AnsiProc() { CommentContinuation('*', ')'); }
+
+void TGeneralHighlighter::PasStyleProc() { CommentContinuation('}', 0); }
+
+void TGeneralHighlighter::CStyleProc() { CommentContinuation('*', '/'); }

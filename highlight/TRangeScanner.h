@@ -1,0 +1,22 @@
+#pragma once
+// Keeps the ranges stored in a line list in step with a highlighter: each line's range
+// is the highlighter's state after its last token, and the next line starts from it.
+
+class TCustomHighlighter;
+class TLineList;
+
+// After line FromIndex was added, inserted, changed or deleted (0-based; for a deletion
+// the index the removed line had): starts from the stored range of the line before
+// (ResetRange for line 0) and rescans lines FromIndex, FromIndex+1, ... storing each new
+// range, until a line's new range equals the one it had stored (that line and all below
+// keep theirs) or the last line was done. Returns the index of the last line scanned,
+// FromIndex - 1 when FromIndex is at or past the end.
+//
+// Lines not scanned yet hold -1 (added or inserted singly) or 0 (inserted as a block of
+// empty lines). The highlighter never produces either, so the rescan never stops on
+// such a line.
+int RescanRanges(TCustomHighlighter &Highlighter, TLineList &Lines, int FromIndex);
+
+// Scans every line from ResetRange and stores its range: when the highlighter is
+// assigned, and when it announces a change with itself as sender.
+void ScanAllRanges(TCustomHighlighter &Highlighter, TLineList &Lines);
