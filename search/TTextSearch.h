@@ -1,0 +1,102 @@
+#pragma once
+// The search engine: a skip-table scan of one line of the Boyer-Moore family. Sunday's
+// quick search (the shift comes from the byte just after the window) with a Horspool
+// step after a failed full comparison. Matches never overlap and are found left to
+// right. Bytes are compared through a 256-entry comparison table (identity or
+// Windows-1252 lower case), so ignoring case costs one lookup per byte.
+//
+// FindFirst/Next are the scan itself. FindAll gives exactly the matches FindFirst/Next
+// would give, but finds its candidates with a vector prefilter on the first and last
+// byte of the pattern, since most lines of a document hold no match at all.
+
+#include "TTextSearchCustom.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TTextSearch : public TTextSearchCustom
+{
+public:
+    TTextSearch();
+    ~TTextSearch() override;
+
+    std::string GetPattern() const override;
+    // A text equal to the pattern (byte for byte) changes nothing.
+    void SetPattern(const std::string &Value) override;
+    // The pattern's length, whatever the index.
+    int GetLength(int Index) const override;
+    // The Index-th 1-based match position of the last FindAll; 0 when out of range.
+    int GetResult(int Index) const override;
+    int GetResultCount() const override;
+    // Reads ssoMatchCase and ssoWholeWord; ignores the rest.
+    void SetOptions(TSearchOptions Value) override;
+    int FindAll(std::string_view Text) override;
+    // AEditor must implement TSelTextTarget (the editor control does).
+    void Replace(const std::string &AReplace, TObject *AEditor) override;
+
+    bool GetSensitive() const { return FSensitive; }
+    void SetSensitive(bool Value);
+    bool GetWholeWordOnly() const { return FWholeWordOnly; }
+
+    // Starts a scan of Text (which must stay alive and unchanged while Next is called)
+    // and returns the 1-based position of the first match, or 0.
+    int FindFirst(std::string_view Text);
+    // The 1-based position of the next match of the scan, or 0.
+    int Next();
+    // True when the scan has reached the end of its text, or the pattern is not
+    // shorter than the text.
+    bool GetFinished() const;
+
+    // Subtracts Delta from every result greater than First.
+    void FixResults(int First, int Delta);
+
+    // Builds the skip table, the mismatch step and the pattern length; throws
+    // Exception("Pattern is empty") for an empty pattern. FindFirst and FindAll call it
+    // when the pattern or the case setting has changed.
+    void InitShiftTable();
+    // The skip distance of a comparison value, the mismatch step and the pattern
+    // length, as the last InitShiftTable left them.
+    int GetShift(unsigned char Value) const { return FShift[Value]; }
+    int GetMismatchStep() const { return FMismatchStep; }
+    int GetPatternLength() const { return FPatternLength; }
+
+protected:
+    // Whether the match ending at FRun is a whole word, judged on the raw bytes; the
+    // end of the text counts as a delimiter.
+    bool TestWholeWord() const;
+
+private:
+    // Byte I of the scanned text; the byte at FTextLength reads as 0.
+    unsigned char TextAt(int I) const;
+    bool IsWholeWordAt(const unsigned char *Text, int Length, int Start) const;
+    bool EqualsPatternAt(const unsigned char *Text, int Start) const;
+    int FindAllWithPrefilter(const unsigned char *Text, int Length);
+    int FindAllWithScan(std::string_view Text);
+
+    int FRun = -1;
+    const unsigned char *FTextStart = nullptr;
+    const unsigned char *FTextEnd = nullptr;
+    std::string FPattern;
+    int FTextLength = 0;
+    int FMismatchStep = 0;
+    int FPatternLength = 0;
+    std::array<int, 256> FShift{};
+    bool FSensitive = false;
+    bool FWholeWordOnly = false;
+    std::vector<int> FResults;
+    bool FShiftReady = false;
+
+    // The comparison form of this engine's case setting and the delimiter table.
+    const unsigned char *FCompTable;
+    const bool *FDelimTable;
+    // The pattern through FCompTable.
+    std::string FFoldedPattern;
+    // The bytes that compare equal to the pattern's first and last byte (two each at
+    // most in this code page; a byte is repeated when it stands alone), and whether
+    // the prefilter can use them.
+    std::array<unsigned char, 2> FFirstBytes{};
+    std::array<unsigned char, 2> FLastBytes{};
+    bool FPrefilterReady = false;
+};

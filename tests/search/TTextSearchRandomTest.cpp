@@ -1,0 +1,172 @@
+// The engine against a plain search on random lines and patterns.
+
+#include "TTextSearch.h"
+
+#include "CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every window from left to right; a window that matches is taken and the search goes
+// on after it, a window that is rejected (by the text or the whole-word test) lets the
+// search go on at the next byte. That is what the skip-table scan must find, since all
+// its shifts pass over windows that cannot match.
+std::vector<int> PlainFindAll(std::string_view Text, std::string_view Pattern, bool MatchCase, bool WholeWord)
+{
+    const auto Fold = [MatchCase](char C) {
+        const auto Byte = static_cast<unsigned char>(C);
+        return MatchCase ? Byte : CodePage::ToLower(Byte);
+    };
+    const auto IsWordByte = [](char C) {
+        const auto Byte = static_cast<unsigned char>(C);
+        return Byte == '_' || CodePage::IsAlphaNumeric(Byte);
+    };
+    std::vector<int> Found;
+    const std::size_t M = Pattern.size();
+    std::size_t Start = 0;
+    while (Start + M <= Text.size())
+    {
+        bool Equal = true;
+        for (std::size_t I = 0; I < M && Equal; ++I)
+            Equal = Fold(Text[Start + I]) == Fold(Pattern[I]);
+        const bool Whole = (Start == 0 || !IsWordByte(Text[Start - 1])) &&
+                           (Start + M == Text.size() || !IsWordByte(Text[Start + M]));
+        if (Equal && (!WholeWord || Whole))
+        {
+            Found.push_back(static_cast<int>(Start) + 1);
+            Start += M;
+        }
+        else
+            ++Start;
+    }
+    return Found;
+}
+
+class TRandomText
+{
+public:
+    explicit TRandomText(unsigned Seed) : FRandom(Seed) {}
+
+    int Below(int Limit) { return std::uniform_int_distribution<int>(0, Limit - 1)(FRandom); }
+
+    // Few distinct bytes, so that matches, near misses and word boundaries are common:
+    // letters of both cases (ASCII and Windows-1252), a digit, the underscore, delimiters.
+    std::string Line(int MaxLength)
+    {
+        static const std::string Alphabet = "aaAbB_1 -\xC4\xE4\x8A\x9A.";
+        std::string Text(static_cast<std::size_t>(Below(MaxLength + 1)), ' ');
+        for (char &C : Text)
+            C = Alphabet[static_cast<std::size_t>(Below(static_cast<int>(Alphabet.size())))];
+        return Text;
+    }
+
+    // Usually a piece of the line, often one of its words, with some letters' case
+    // flipped, so that it matches.
+    std::string Pattern(const std::string &Text, int MaxLength)
+    {
+        const int Length = 1 + Below(MaxLength);
+        if (Below(3) == 0)
+            if (std::string Word = AWord(Text); !Word.empty() && static_cast<int>(Word.size()) <= MaxLength)
+                return Word;
+        if (Below(4) == 0 || static_cast<int>(Text.size()) < Length)
+        {
+            std::string Random = Line(Length);
+            return Random.empty() ? std::string("a") : Random;
+        }
+        std::string Piece = Text.substr(static_cast<std::size_t>(Below(static_cast<int>(Text.size()) - Length + 1)),
+                                        static_cast<std::size_t>(Length));
+        for (char &C : Piece)
+            if (Below(3) == 0)
+                C = static_cast<char>(CodePage::ToUpper(CodePage::ToLower(static_cast<unsigned char>(C))));
+        return Piece;
+    }
+
+private:
+    // A run of word bytes of the text between two delimiters, or empty.
+    std::string AWord(const std::string &Text)
+    {
+        std::vector<std::string> Words;
+        std::string Current;
+        for (char C : Text + " ")
+            if (C == ' ' || C == '-' || C == '.')
+            {
+                if (!Current.empty())
+                    Words.push_back(Current);
+                Current.clear();
+            }
+            else
+                Current += C;
+        return Words.empty() ? std::string() : Words[static_cast<std::size_t>(Below(static_cast<int>(Words.size())))];
+    }
+
+    std::mt19937 FRandom;
+};
+
+struct TSettings
+{
+    bool MatchCase;
+    bool WholeWord;
+};
+
+// Pattern lengths around the point where the engine changes its way of finding
+// candidates (long patterns use the plain skip-table scan) and lines long enough for
+// several blocks of windows.
+TEST(TextSearchAgainstPlainSearch, IdenticalMatchListsOnRandomLines)
+{
+    const std::vector<TSettings> AllSettings = {{false, false}, {true, false}, {false, true}, {true, true}};
+    struct TShape
+    {
+        int MaxLine;
+        int MaxPattern;
+        int Rounds;
+    };
+    const std::vector<TShape> Shapes = {{12, 3, 4000}, {80, 8, 4000}, {150, 60, 1500}};
+    TRandomText Random(20240611);
+    for (const TSettings &Settings : AllSettings)
+        for (const TShape &Shape : Shapes)
+        {
+            TTextSearch Engine;
+            TSearchOptions Options;
+            if (Settings.MatchCase)
+                Options.Include(ssoMatchCase);
+            if (Settings.WholeWord)
+                Options.Include(ssoWholeWord);
+            Engine.SetOptions(Options);
+            int Matches = 0;
+            for (int Round = 0; Round < Shape.Rounds; ++Round)
+            {
+                const std::string Line = Random.Line(Shape.MaxLine);
+                const std::string Pattern = Random.Pattern(Line, Shape.MaxPattern);
+                // An exact-size copy, so that a read past the line fails under AddressSanitizer.
+                auto Exact = std::make_unique<char[]>(Line.size() + 1);
+                std::copy(Line.begin(), Line.end(), Exact.get());
+                Exact[Line.size()] = 'a'; // the byte after the view is no delimiter
+                const std::string_view View(Exact.get(), Line.size());
+
+                Engine.SetPattern(Pattern);
+                const std::vector<int> Expected =
+                    PlainFindAll(View, Pattern, Settings.MatchCase, Settings.WholeWord);
+                Engine.FindAll(View);
+                std::vector<int> Found;
+                for (int I = 0; I < Engine.GetResultCount(); ++I)
+                    Found.push_back(Engine.GetResult(I));
+                std::vector<int> Scanned;
+                for (int P = Engine.FindFirst(View); P > 0; P = Engine.Next())
+                    Scanned.push_back(P);
+                ASSERT_EQ(Found, Expected) << "line '" << Line << "' pattern '" << Pattern << "' case "
+                                           << Settings.MatchCase << " whole " << Settings.WholeWord;
+                ASSERT_EQ(Scanned, Expected) << "line '" << Line << "' pattern '" << Pattern << "'";
+                Matches += static_cast<int>(Expected.size());
+            }
+            // The generator must give the comparison something to compare.
+            EXPECT_GT(Matches, Shape.Rounds / 4);
+        }
+}
+
+} // namespace
