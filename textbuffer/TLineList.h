@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum class TTextFileFormat { tffDos, tffUnix, tffMac };
 
@@ -23,6 +24,19 @@ using TLineFlags = TSet<TLineFlag, std::uint8_t>;
 using TLineRange = std::intptr_t;
 constexpr TLineRange NotScannedRange = -1;
 
+// Notifications, each to its one handler, synchronously inside the change:
+//   OnChanging(list)      an update bracket opens (the counter goes from 0 to 1)
+//   OnChanged(list)       the outermost bracket closes
+//   OnAdded(index, text)  after Add; once after a block insertion (see below)
+//   OnCleared(list)       after Clear, only when there were lines
+//   OnDeleted(index)      after Delete; once after DeleteLines
+//   OnInserted(index, text) after Insert
+//   OnPutted(index, text) after Put replaced a line
+// Every change of the lines runs inside its own update bracket. Loading a file sends
+// changing and changed once and added once per line.
+//
+// An index outside an operation's rule raises ELineList ("Invalid stringlist index
+// %d") before anything changes.
 class TLineList : public TStrings
 {
 public:
@@ -33,6 +47,8 @@ public:
 
     TLineList();
     ~TLineList() override;
+    TLineList(const TLineList &) = delete;
+    TLineList &operator=(const TLineList &) = delete;
 
     int GetCount() const override;
     std::string_view Get(int Index) const override; // empty outside 0..count-1
@@ -46,23 +62,42 @@ public:
     void PutObject(int Index, TObject *Object);
     TLineRange GetRange(int Index) const;
     void PutRange(int Index, TLineRange Range);
+    // Object and range are the editor control's per-line data, not changes of the lines:
+    // putting them opens no update bracket and sends no notification.
 
-    // Block operations used by the editor control.
-    void InsertLines(int Index, int Count);       // empty lines, every field zero
-    void DeleteLines(int Index, int Count);
-    void InsertStrings(int Index, const std::vector<std::string> &Lines);
+    // The line's flags; empty outside 0..count-1.
+    TLineFlags GetFlags(int Index) const;
+    // Records the array holds before it must grow.
+    int GetCapacity() const;
+
+    // Block operations used by the editor control. Each moves the later records once.
+    // InsertLines, InsertStrings and AddStrings send added once (first new index, empty
+    // text) and DeleteLines sends deleted once (first index); a handler tells how many
+    // lines came or went from GetCount(). Exchange sends only changing and changed.
+    // A count of 0 or less does nothing.
+    void InsertLines(int Index, int Count);       // empty lines, every field zero; 0 <= Index <= count
+    void DeleteLines(int Index, int Count);       // 0 <= Index and Index + Count <= count
+    void InsertStrings(int Index, const std::vector<std::string> &Lines); // 0 <= Index <= count
     void AddStrings(const std::vector<std::string> &Lines);
     void Exchange(int Index1, int Index2);
 
-    // Tab expansion.
+    // Tab expansion: a tab moves to the next multiple of the tab width (8 at first;
+    // widths below 1 count as 1). Expanded lengths are cached per line; outside
+    // 0..count-1 the expanded string is empty and its length 0.
     void SetTabWidth(int Width);
     int GetTabWidth() const;
     std::string ExpandedString(int Index) const;
     int GetExpandedLength(int Index) const;
     int GetLengthOfLongestLine() const;
 
+    // Reading splits at CR, LF and NUL (CR LF, and a NUL right after a break, are one
+    // break) and remembers the convention. Errors: "Cannot open file %s", the list and
+    // its format unchanged.
     void LoadFromFile(const std::string &FileName);
     void LoadFromStream(TStream &Stream);
+    // Writes every line with the remembered break, into a temporary file that replaces
+    // the target only when complete (see TReplacementFile). Errors: "Cannot create file
+    // %s", "Stream write error"; the target then keeps its old content.
     void SaveToFile(const std::string &FileName) const;
     void SaveToStream(TStream &Stream) const;
 

@@ -1,0 +1,84 @@
+#include "LargeBlock.h"
+
+#include "Exceptions.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <sys/mman.h>
+
+namespace LargeBlock {
+
+namespace {
+
+constexpr std::size_t MappedThreshold = std::size_t{1} << 20;
+constexpr std::size_t PageSize = 4096;
+
+bool IsMapped(std::size_t Bytes) { return Bytes >= MappedThreshold; }
+
+std::size_t PageRounded(std::size_t Bytes) { return (Bytes + PageSize - 1) & ~(PageSize - 1); }
+
+void *Map(std::size_t Bytes)
+{
+    void *Block = ::mmap(nullptr, PageRounded(Bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (Block == MAP_FAILED)
+        throw EOutOfMemory();
+#ifdef MADV_HUGEPAGE
+    ::madvise(Block, PageRounded(Bytes), MADV_HUGEPAGE); // advice only: failure changes nothing
+#endif
+    return Block;
+}
+
+} // namespace
+
+void *Allocate(std::size_t Bytes)
+{
+    if (IsMapped(Bytes))
+        return Map(Bytes);
+    void *Block = std::malloc(Bytes == 0 ? 1 : Bytes);
+    if (Block == nullptr)
+        throw EOutOfMemory();
+    return Block;
+}
+
+void *Resize(void *Block, std::size_t OldBytes, std::size_t NewBytes)
+{
+    if (Block == nullptr || OldBytes == 0)
+    {
+        Release(Block, OldBytes);
+        return Allocate(NewBytes);
+    }
+    if (IsMapped(OldBytes) && IsMapped(NewBytes))
+    {
+        void *Moved = ::mremap(Block, PageRounded(OldBytes), PageRounded(NewBytes), MREMAP_MAYMOVE);
+        if (Moved == MAP_FAILED)
+            throw EOutOfMemory();
+#ifdef MADV_HUGEPAGE
+        ::madvise(Moved, PageRounded(NewBytes), MADV_HUGEPAGE);
+#endif
+        return Moved;
+    }
+    if (!IsMapped(OldBytes) && !IsMapped(NewBytes))
+    {
+        void *Grown = std::realloc(Block, NewBytes == 0 ? 1 : NewBytes);
+        if (Grown == nullptr)
+            throw EOutOfMemory();
+        return Grown;
+    }
+    // Crossing the threshold: copy once into the other kind of block.
+    void *Other = Allocate(NewBytes);
+    std::memcpy(Other, Block, OldBytes < NewBytes ? OldBytes : NewBytes);
+    Release(Block, OldBytes);
+    return Other;
+}
+
+void Release(void *Block, std::size_t Bytes)
+{
+    if (Block == nullptr)
+        return;
+    if (IsMapped(Bytes))
+        ::munmap(Block, PageRounded(Bytes));
+    else
+        std::free(Block);
+}
+
+} // namespace LargeBlock

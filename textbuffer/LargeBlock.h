@@ -1,0 +1,18 @@
+#pragma once
+// Raw memory for the line list's big arrays: the loaded file's bytes and the per-line
+// columns. Blocks of 1 MiB and more are mapped straight from the kernel, marked for
+// transparent huge pages and grown with mremap, so growing a 100 MB column moves page
+// tables instead of copying bytes, and first touch costs one fault per 2 MiB instead
+// of one per 4 KiB.
+// Smaller blocks come from malloc. Every function raises EOutOfMemory on failure.
+
+#include <cstddef>
+
+namespace LargeBlock {
+
+void *Allocate(std::size_t Bytes);
+// Keeps the first min(OldBytes, NewBytes) bytes; Block may be null when OldBytes is 0.
+void *Resize(void *Block, std::size_t OldBytes, std::size_t NewBytes);
+void Release(void *Block, std::size_t Bytes);
+
+} // namespace LargeBlock

@@ -1,0 +1,453 @@
+#include "TLineList.h"
+
+#include "LargeBlock.h"
+#include "LineBreakScan.h"
+#include "TLineStore.h"
+#include "TReplacementFile.h"
+#include "TTextFileWriter.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <memory>
+
+struct TLineList::TImpl
+{
+    TLineStore Store;
+    TTextFileFormat FileFormat = TTextFileFormat::tffDos;
+    mutable int LongestLineIndex = -1; // -1: not computed since the last change of the lines
+    int TabWidth = 8;
+};
+
+namespace {
+
+constexpr TLineFlags NewLineFlags{TLineFlag::sfExpandedLengthUnknown};
+
+void CheckIndex(int Index, int Last)
+{
+    if (Index < 0 || Index > Last)
+        throw ELineList(Index);
+}
+
+// Length of Text with each tab moved to the next multiple of TabWidth, capped at the
+// largest int.
+int ExpandedLengthOf(std::string_view Text, int TabWidth)
+{
+    long long Column = 0;
+    for (const char Byte : Text)
+        Column = Byte == '\t' ? (Column / TabWidth + 1) * TabWidth : Column + 1;
+    return Column > INT_MAX ? INT_MAX : static_cast<int>(Column);
+}
+
+// A block from LargeBlock, released unless handed on.
+struct TBlockGuard
+{
+    char *Block;
+    std::size_t Bytes;
+    ~TBlockGuard() { LargeBlock::Release(Block, Bytes); }
+    char *HandOver()
+    {
+        char *Result = Block;
+        Block = nullptr;
+        return Result;
+    }
+};
+
+} // namespace
+
+TLineList::TLineList() : FImpl(new TImpl) {}
+
+TLineList::~TLineList() { delete FImpl; }
+
+void TLineList::SetUpdateState(bool Updating)
+{
+    if (Updating)
+    {
+        if (OnChanging)
+            OnChanging(this);
+    }
+    else if (OnChanged)
+        OnChanged(this);
+}
+
+int TLineList::GetCount() const { return FImpl->Store.Count(); }
+
+int TLineList::GetCapacity() const { return FImpl->Store.Capacity(); }
+
+std::string_view TLineList::Get(int Index) const
+{
+    if (Index < 0 || Index >= GetCount())
+        return {TLineStore::EmptyText, 0};
+    return FImpl->Store.Text(Index);
+}
+
+TLineFlags TLineList::GetFlags(int Index) const
+{
+    if (Index < 0 || Index >= GetCount())
+        return {};
+    return FImpl->Store.Flags(Index);
+}
+
+void TLineList::Put(int Index, std::string_view Text)
+{
+    if (Index == GetCount())
+    {
+        Add(Text);
+        return;
+    }
+    CheckIndex(Index, GetCount() - 1);
+    TUpdateBracket Bracket(*this);
+    TLineStore &Store = FImpl->Store;
+    Store.SetText(Index, Text);
+    Store.Record(Index).FExpandedLength = -1;
+    TLineFlags Flags = Store.Flags(Index);
+    Flags.Include(TLineFlag::sfExpandedLengthUnknown).Exclude(TLineFlag::sfHasTabs).Exclude(TLineFlag::sfHasNoTabs);
+    Store.SetFlags(Index, Flags);
+    FImpl->LongestLineIndex = -1;
+    if (OnPutted)
+        OnPutted(Index, Store.Text(Index));
+}
+
+int TLineList::Add(std::string_view Text)
+{
+    TUpdateBracket Bracket(*this);
+    TLineStore &Store = FImpl->Store;
+    const int Index = Store.Count();
+    Store.OpenGap(Index, 1, NotScannedRange, -1, NewLineFlags);
+    try
+    {
+        Store.SetText(Index, Text);
+    }
+    catch (...)
+    {
+        Store.CloseGap(Index, 1);
+        throw;
+    }
+    FImpl->LongestLineIndex = -1;
+    if (OnAdded)
+        OnAdded(Index, Store.Text(Index));
+    return Index;
+}
+
+void TLineList::Insert(int Index, std::string_view Text)
+{
+    CheckIndex(Index, GetCount());
+    TUpdateBracket Bracket(*this);
+    TLineStore &Store = FImpl->Store;
+    // Copied before the records move, since Text may view a line of this list (the
+    // move keeps texts where they are, but be independent of that).
+    std::string Copy(Text);
+    Store.OpenGap(Index, 1, NotScannedRange, -1, NewLineFlags);
+    try
+    {
+        Store.SetText(Index, Copy);
+    }
+    catch (...)
+    {
+        Store.CloseGap(Index, 1);
+        throw;
+    }
+    FImpl->LongestLineIndex = -1;
+    if (OnInserted)
+        OnInserted(Index, Store.Text(Index));
+}
+
+void TLineList::Delete(int Index)
+{
+    CheckIndex(Index, GetCount() - 1);
+    TUpdateBracket Bracket(*this);
+    FImpl->Store.CloseGap(Index, 1);
+    FImpl->LongestLineIndex = -1;
+    if (OnDeleted)
+        OnDeleted(Index);
+}
+
+void TLineList::Clear()
+{
+    TUpdateBracket Bracket(*this);
+    const bool HadLines = GetCount() > 0;
+    FImpl->Store.Clear();
+    FImpl->LongestLineIndex = -1;
+    if (HadLines && OnCleared)
+        OnCleared(this);
+}
+
+TObject *TLineList::GetObject(int Index) const
+{
+    if (Index < 0 || Index >= GetCount())
+        return nullptr;
+    return FImpl->Store.Object(Index);
+}
+
+void TLineList::PutObject(int Index, TObject *Object)
+{
+    CheckIndex(Index, GetCount() - 1);
+    FImpl->Store.SetObject(Index, Object);
+}
+
+TLineRange TLineList::GetRange(int Index) const
+{
+    if (Index < 0 || Index >= GetCount())
+        return 0;
+    return FImpl->Store.Record(Index).FRange;
+}
+
+void TLineList::PutRange(int Index, TLineRange Range)
+{
+    CheckIndex(Index, GetCount() - 1);
+    FImpl->Store.Record(Index).FRange = Range;
+}
+
+void TLineList::InsertLines(int Index, int Count)
+{
+    CheckIndex(Index, GetCount());
+    if (Count <= 0)
+        return;
+    TUpdateBracket Bracket(*this);
+    FImpl->Store.OpenGap(Index, Count, 0, 0, TLineFlags{});
+    FImpl->LongestLineIndex = -1;
+    if (OnAdded)
+        OnAdded(Index, {TLineStore::EmptyText, 0});
+}
+
+void TLineList::DeleteLines(int Index, int Count)
+{
+    if (Count <= 0)
+        return;
+    CheckIndex(Index, GetCount() - 1);
+    if (Count > GetCount() - Index)
+        throw ELineList(static_cast<long long>(Index) + Count - 1);
+    TUpdateBracket Bracket(*this);
+    FImpl->Store.CloseGap(Index, Count);
+    FImpl->LongestLineIndex = -1;
+    if (OnDeleted)
+        OnDeleted(Index);
+}
+
+void TLineList::InsertStrings(int Index, const std::vector<std::string> &Lines)
+{
+    CheckIndex(Index, GetCount());
+    if (Lines.empty())
+        return;
+    if (Lines.size() > static_cast<std::size_t>(INT_MAX))
+        throw EOutOfMemory();
+    const int Count = static_cast<int>(Lines.size());
+    TUpdateBracket Bracket(*this);
+    TLineStore &Store = FImpl->Store;
+    Store.OpenGap(Index, Count, NotScannedRange, -1, NewLineFlags);
+    for (int I = 0; I < Count; ++I)
+    {
+        try
+        {
+            Store.SetText(Index + I, Lines[static_cast<std::size_t>(I)]);
+        }
+        catch (...)
+        {
+            Store.CloseGap(Index, Count); // all or nothing
+            throw;
+        }
+    }
+    FImpl->LongestLineIndex = -1;
+    if (OnAdded)
+        OnAdded(Index, {TLineStore::EmptyText, 0});
+}
+
+void TLineList::AddStrings(const std::vector<std::string> &Lines) { InsertStrings(GetCount(), Lines); }
+
+void TLineList::Exchange(int Index1, int Index2)
+{
+    CheckIndex(Index1, GetCount() - 1);
+    CheckIndex(Index2, GetCount() - 1);
+    TUpdateBracket Bracket(*this);
+    FImpl->Store.Exchange(Index1, Index2);
+    FImpl->LongestLineIndex = -1;
+}
+
+void TLineList::SetTabWidth(int Width)
+{
+    Width = std::max(Width, 1);
+    if (Width == FImpl->TabWidth)
+        return;
+    FImpl->TabWidth = Width;
+    TLineStore &Store = FImpl->Store;
+    // Lines known to have no tabs keep their length; the others are measured again.
+    for (int I = 0; I < Store.Count(); ++I)
+    {
+        TLineFlags Flags = Store.Flags(I);
+        if (Flags.Contains(TLineFlag::sfHasTabs))
+        {
+            Flags.Exclude(TLineFlag::sfHasTabs).Include(TLineFlag::sfExpandedLengthUnknown);
+            Store.SetFlags(I, Flags);
+            Store.Record(I).FExpandedLength = -1;
+        }
+    }
+    FImpl->LongestLineIndex = -1;
+}
+
+int TLineList::GetTabWidth() const { return FImpl->TabWidth; }
+
+std::string TLineList::ExpandedString(int Index) const
+{
+    const std::string_view Text = Get(Index);
+    if (Text.find('\t') == std::string_view::npos)
+        return std::string(Text);
+    const int TabWidth = FImpl->TabWidth;
+    std::string Result;
+    Result.reserve(static_cast<std::size_t>(GetExpandedLength(Index)));
+    for (const char Byte : Text)
+    {
+        if (Byte == '\t')
+            Result.append(static_cast<std::size_t>(TabWidth) - Result.size() % static_cast<std::size_t>(TabWidth), ' ');
+        else
+            Result.push_back(Byte);
+    }
+    return Result;
+}
+
+int TLineList::GetExpandedLength(int Index) const
+{
+    if (Index < 0 || Index >= GetCount())
+        return 0;
+    TLineStore &Store = FImpl->Store;
+    TLineFlags Flags = Store.Flags(Index);
+    TLineRec &Rec = Store.Record(Index);
+    if (!Flags.Contains(TLineFlag::sfExpandedLengthUnknown) && Rec.FExpandedLength >= 0)
+        return Rec.FExpandedLength;
+    const std::string_view Text = Store.Text(Index);
+    const bool HasTabs = std::memchr(Text.data(), '\t', Text.size()) != nullptr;
+    Rec.FExpandedLength = HasTabs ? ExpandedLengthOf(Text, FImpl->TabWidth)
+                                  : static_cast<std::int32_t>(std::min<std::size_t>(Text.size(), INT_MAX));
+    Flags.Exclude(TLineFlag::sfExpandedLengthUnknown)
+        .Include(HasTabs ? TLineFlag::sfHasTabs : TLineFlag::sfHasNoTabs)
+        .Exclude(HasTabs ? TLineFlag::sfHasNoTabs : TLineFlag::sfHasTabs);
+    Store.SetFlags(Index, Flags);
+    return Rec.FExpandedLength;
+}
+
+int TLineList::GetLengthOfLongestLine() const
+{
+    const int Count = GetCount();
+    if (Count == 0)
+        return 0;
+    if (FImpl->LongestLineIndex < 0 || FImpl->LongestLineIndex >= Count)
+    {
+        int Longest = 0;
+        int LongestLength = -1;
+        for (int I = 0; I < Count; ++I)
+        {
+            const int Length = GetExpandedLength(I);
+            if (Length > LongestLength)
+            {
+                LongestLength = Length;
+                Longest = I;
+            }
+        }
+        FImpl->LongestLineIndex = Longest;
+    }
+    return GetExpandedLength(FImpl->LongestLineIndex);
+}
+
+void TLineList::LoadFromFile(const std::string &FileName)
+{
+    TFileStream Stream(FileName, TFileStream::fmOpenRead); // "Cannot open file %s"
+    LoadFromStream(Stream);
+}
+
+void TLineList::LoadFromStream(TStream &Stream)
+{
+    bool SawCr = false;
+    bool SawLf = false;
+    {
+        TUpdateBracket Bracket(*this);
+        const std::int64_t Size64 = Stream.GetSize();
+        if (Size64 < 0)
+            throw EReadError();
+        const auto Size = static_cast<std::size_t>(Size64);
+        Stream.SetPosition(0);
+        // One spare byte: the NUL that ends a last line without a break.
+        TBlockGuard Arena{static_cast<char *>(LargeBlock::Allocate(Size + 1)), Size + 1};
+        Stream.ReadBuffer(Arena.Block, Size); // a failure here leaves the list as it was
+        Arena.Block[Size] = '\0';
+
+        Clear();
+        TLineStore &Store = FImpl->Store;
+        char *const First = Arena.Block;
+        Store.AdoptArena(Arena.HandOver(), Size + 1);
+        const char *const End = First + Size;
+        const char *Line = First;
+        const bool NotifyAdded = static_cast<bool>(OnAdded);
+        while (Line < End)
+        {
+            const char *const Break = LineBreakScan::FindBreak(Line, End);
+            const char *Next = Break;
+            if (Next < End && *Next == '\r')
+            {
+                ++Next;
+                SawCr = true;
+            }
+            if (Next < End && *Next == '\n')
+            {
+                ++Next;
+                SawLf = true;
+            }
+            if (Next < End && *Next == '\0')
+                ++Next;
+            // Ends the line in place; at End the spare byte already does.
+            First[Break - First] = '\0';
+            const auto Length = static_cast<std::size_t>(Break - Line);
+            if (Length > UINT32_MAX)
+                throw EOutOfMemory();
+            Store.AppendArenaLine(Line, static_cast<std::uint32_t>(Length));
+            if (NotifyAdded)
+                OnAdded(Store.Count() - 1, {Line, Length});
+            Line = Next;
+        }
+        FImpl->LongestLineIndex = -1;
+    }
+    if (SawCr && !SawLf)
+        FImpl->FileFormat = TTextFileFormat::tffMac;
+    else if (SawLf && !SawCr)
+        FImpl->FileFormat = TTextFileFormat::tffUnix;
+    else
+        FImpl->FileFormat = TTextFileFormat::tffDos;
+}
+
+void TLineList::SaveToFile(const std::string &FileName) const
+{
+    TReplacementFile File(FileName);
+    {
+        TTextFileWriter Writer(File, FImpl->FileFormat);
+        const int Count = GetCount();
+        for (int I = 0; I < Count; ++I)
+            Writer.WriteLine(FImpl->Store.Text(I));
+        Writer.Flush();
+    }
+    File.Commit();
+}
+
+void TLineList::SaveToStream(TStream &Stream) const
+{
+    const std::string_view Break = TTextFiler::LineBreakOf(FImpl->FileFormat);
+    const TLineStore &Store = FImpl->Store;
+    const int Count = Store.Count();
+    std::size_t Total = 0;
+    for (int I = 0; I < Count; ++I)
+        Total += Store.Record(I).FLength + Break.size();
+    if (Total == 0)
+        return;
+    TBlockGuard Text{static_cast<char *>(LargeBlock::Allocate(Total)), Total};
+    char *Out = Text.Block;
+    for (int I = 0; I < Count; ++I)
+    {
+        const TLineRec &Rec = Store.Record(I);
+        std::memcpy(Out, Rec.FText, Rec.FLength);
+        Out += Rec.FLength;
+        std::memcpy(Out, Break.data(), Break.size());
+        Out += Break.size();
+    }
+    Stream.WriteBuffer(Text.Block, Total);
+}
+
+TTextFileFormat TLineList::GetFileFormat() const { return FImpl->FileFormat; }
+
+void TLineList::SetFileFormat(TTextFileFormat Format) { FImpl->FileFormat = Format; }

@@ -1,0 +1,107 @@
+#pragma once
+// Storage of the line list: the records of all lines in one contiguous array, plus the
+// bytes of the last file read, kept as one block (the arena).
+//
+// Memory layout, chosen so that a loaded file costs less than twice its size:
+// - A loaded file's bytes stay in the arena; the first byte of each line break is
+//   overwritten with NUL, so every loaded line is NUL-terminated in place. The arena has
+//   one spare byte (NUL) for a last line without a break.
+// - A line changed later owns a heap block of its length + 1 (text, then NUL).
+// - An empty line points at one shared NUL byte.
+// - The record of a line is 24 bytes (text pointer, range, length, expanded length);
+//   its flags are a parallel column of one byte, and the object references a parallel
+//   column that exists only once some line got an object. Game INI lines average 32
+//   bytes, so the records add about 25 bytes per 32 bytes of file.
+// Invariant: for 0 <= i < Count(), Text(i).data()[Text(i).size()] == '\0'.
+// Invariant: every column has room for at least Capacity() entries.
+
+#include "TLineList.h"
+
+#include <cstdint>
+#include <string_view>
+
+struct TLineRec
+{
+    const char *FText; // NUL-terminated: in the arena, an owned heap block or EmptyText
+    TLineRange FRange;
+    std::uint32_t FLength;
+    std::int32_t FExpandedLength; // -1: not computed yet
+};
+
+class TLineStore
+{
+public:
+    // Flags column: the low bits hold TLineFlags; this bit marks a line owning its text.
+    static constexpr std::uint8_t OwnsText = 0x80;
+    static constexpr std::uint8_t FlagBits = 0x0F;
+    static const char EmptyText[1];
+
+    TLineStore() = default;
+    ~TLineStore();
+    TLineStore(const TLineStore &) = delete;
+    TLineStore &operator=(const TLineStore &) = delete;
+
+    int Count() const { return FCount; }
+    int Capacity() const { return FCapacity; }
+
+    std::string_view Text(int Index) const
+    {
+        const TLineRec &Rec = FRecords[Index];
+        return {Rec.FText, Rec.FLength};
+    }
+    TLineRec &Record(int Index) { return FRecords[Index]; }
+    const TLineRec &Record(int Index) const { return FRecords[Index]; }
+    TLineFlags Flags(int Index) const { return TLineFlags::FromBits(FFlags[Index] & FlagBits); }
+    void SetFlags(int Index, TLineFlags Flags)
+    {
+        FFlags[Index] = static_cast<std::uint8_t>((FFlags[Index] & OwnsText) | (Flags.ToBits() & FlagBits));
+    }
+    TObject *Object(int Index) const { return FObjects == nullptr ? nullptr : FObjects[Index]; }
+    void SetObject(int Index, TObject *Object);
+
+    // Makes room for Count records before Index (shifting the later ones with one move
+    // per column) and fills them as empty lines with the given range, expanded length and
+    // flags, no object.
+    void OpenGap(int Index, int Count, TLineRange Range, std::int32_t ExpandedLength, TLineFlags Flags);
+    // Removes Count records from Index, freeing the texts they own.
+    void CloseGap(int Index, int Count);
+    // Gives line Index a copy of Text (Text may view any line of this store).
+    void SetText(int Index, std::string_view Text);
+    void Exchange(int Index1, int Index2);
+
+    // Frees every line, the columns (capacity 0) and the arena.
+    void Clear();
+
+    // Takes ownership of a block of Bytes bytes from LargeBlock::Allocate, which the
+    // lines appended next point into. The store must be empty.
+    void AdoptArena(char *Arena, std::size_t Bytes);
+    // Appends a line whose text lies in the arena and is followed by a NUL byte.
+    void AppendArenaLine(const char *Text, std::uint32_t Length)
+    {
+        if (FCount == FCapacity)
+            Grow(FCount + 1);
+        FRecords[FCount] = TLineRec{Text, NotScannedRange, Length, -1};
+        FFlags[FCount] = TLineFlags{TLineFlag::sfExpandedLengthUnknown}.ToBits();
+        if (FObjects != nullptr)
+            FObjects[FCount] = nullptr;
+        ++FCount;
+    }
+
+private:
+    // Raises the capacity by the growth rule until it holds at least Needed records:
+    // 16 more while the capacity is at most 64, a quarter more (rounded down) above.
+    void Grow(int Needed);
+    void FreeText(int Index);
+    void ReleaseArena();
+
+    TLineRec *FRecords = nullptr;
+    std::uint8_t *FFlags = nullptr;
+    TObject **FObjects = nullptr; // null until some line gets an object
+    std::size_t FRecordBytes = 0;
+    std::size_t FFlagBytes = 0;
+    std::size_t FObjectBytes = 0;
+    int FCount = 0;
+    int FCapacity = 0;
+    char *FArena = nullptr;
+    std::size_t FArenaBytes = 0;
+};
