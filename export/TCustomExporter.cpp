@@ -1,0 +1,320 @@
+#include "TCustomExporter.h"
+
+#include "Clipboard.h"
+#include "Exceptions.h"
+#include "Streams.h"
+#include "TCustomHighlighter.h"
+#include "THighlighterAttributes.h"
+#include "TReplacementFile.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// Stands in for the attribute of a token whose highlighter gives none (a faulty
+// highlighter): no colour and no style, so the token is written in the defaults.
+const THighlighterAttributes &NoAttribute()
+{
+    static const THighlighterAttributes Attribute("No attribute");
+    return Attribute;
+}
+
+int Clamp(long long Value, long long Low, long long High)
+{
+    return static_cast<int>(std::max(Low, std::min(Value, High)));
+}
+
+} // namespace
+
+TCustomExporter::TCustomExporter()
+{
+    SetFont(nullptr);
+    Clear();
+}
+
+TCustomExporter::~TCustomExporter() = default;
+
+void TCustomExporter::ExportAll(TStrings *Lines) { ExportRange(Lines, Point(1, 1), Point(INT_MAX, INT_MAX)); }
+
+void TCustomExporter::ExportRange(TStrings *Lines, TPoint Start, TPoint Stop)
+{
+    // Checks: nothing is changed before they pass. A first line before line 1 cannot
+    // be exported either (it would index before the first line).
+    if (Lines == nullptr || FHighlighter == nullptr)
+        throw EAbort();
+    const int LineCount = Lines->GetCount();
+    if (LineCount == 0 || LineCount < Start.Y || Start.Y > Stop.Y || Start.Y < 1)
+        throw EAbort();
+    Stop.Y = Clamp(Stop.Y, 1, LineCount);
+    const long long StopLength = static_cast<long long>(Lines->Get(Stop.Y - 1).size());
+    Stop.X = Clamp(Stop.X, 1, StopLength + 1);
+    const long long StartLength = static_cast<long long>(Lines->Get(Start.Y - 1).size());
+    Start.X = Clamp(Start.X, 1, StartLength + 1);
+    if (Start.Y == Stop.Y && Start.X >= Stop.X)
+        throw EAbort();
+
+    const std::size_t LineSpan = static_cast<std::size_t>(Stop.Y - Start.Y);
+    FBuffer.Restart(std::max<std::size_t>(4096, LineSpan * 128));
+    BuildByteClasses();
+    FHighlighter->ResetRange();
+    FFirstAttribute = true;
+
+    std::string StopLine; // the cut last line: the highlighter needs a NUL after it
+    for (int LineNumber = Start.Y; LineNumber <= Stop.Y; ++LineNumber)
+    {
+        // Views from TStrings::Get end before a readable NUL; only the cut at the end
+        // of the last line needs a copy to get one.
+        std::string_view Line = Lines->Get(LineNumber - 1);
+        if (LineNumber == Stop.Y)
+        {
+            StopLine.assign(Line.substr(0, static_cast<std::size_t>(Stop.X - 1)));
+            Line = StopLine;
+        }
+        // The end is cut first, so both columns count in the uncut line.
+        if (LineNumber == Start.Y && Start.X > 1)
+            Line.remove_prefix(std::min(Line.size(), static_cast<std::size_t>(Start.X - 1)));
+        FHighlighter->SetLine(Line, LineNumber);
+        while (!FHighlighter->GetEol())
+        {
+            const THighlighterAttributes *Attribute = FHighlighter->GetTokenAttribute();
+            const std::string_view Token = FHighlighter->GetTokenView();
+            // Most tokens need no replacement and go to the buffer straight from the
+            // highlighter's line.
+            bool IsSpace = true;
+            std::size_t Plain = 0;
+            for (; Plain < Token.size(); ++Plain)
+            {
+                const unsigned char Byte = static_cast<unsigned char>(Token[Plain]);
+                IsSpace = IsSpace && Byte == ' ';
+                if (FByteClass[Byte] != ByteCopied)
+                    break;
+            }
+            if (Plain == Token.size())
+            {
+                SetTokenAttribute(IsSpace, Attribute != nullptr ? *Attribute : NoAttribute());
+                FormatToken(Token);
+            }
+            else
+            {
+                FScratch.clear();
+                IsSpace = AppendReplaced(Token, FScratch);
+                SetTokenAttribute(IsSpace, Attribute != nullptr ? *Attribute : NoAttribute());
+                FormatToken(FScratch);
+            }
+            FHighlighter->Next();
+        }
+        FormatNewLine();
+    }
+    if (!FFirstAttribute)
+        FormatAfterLastAttribute();
+    FBuffer.SetSize(FBuffer.GetPosition());
+    const std::string Header = GetHeader();
+    InsertData(0, Header);
+    AddData(GetFooter());
+    FBuffer.SetSize(FBuffer.GetPosition());
+}
+
+void TCustomExporter::BuildByteClasses()
+{
+    for (std::size_t Byte = 0; Byte < 256; ++Byte)
+    {
+        const char *Replacement = FReplacementTable[Byte];
+        FReplacementLength[Byte] = 0;
+        if (Replacement != nullptr)
+        {
+            FByteClass[Byte] = ByteReplaced;
+            FReplacementLength[Byte] = static_cast<std::uint8_t>(std::min<std::size_t>(255, std::strlen(Replacement)));
+        }
+        else
+            FByteClass[Byte] = FLeadBytes.test(Byte) ? ByteLead : ByteCopied;
+    }
+}
+
+bool TCustomExporter::AppendReplaced(std::string_view Token, std::string &Out) const
+{
+    bool IsSpace = true;
+    const std::size_t Length = Token.size();
+    for (std::size_t Index = 0; Index < Length; ++Index)
+    {
+        const unsigned char Byte = static_cast<unsigned char>(Token[Index]);
+        IsSpace = IsSpace && Byte == ' ';
+        switch (FByteClass[Byte])
+        {
+        case ByteReplaced:
+            Out.append(FReplacementTable[Byte], FReplacementLength[Byte]);
+            break;
+        case ByteLead:
+            // The trail byte goes with its lead byte, neither looked up nor tested for
+            // a blank; a lead byte that ends the token is an ordinary byte.
+            if (Index + 1 < Length)
+            {
+                Out += ReplaceMBCS(Token[Index], Token[Index + 1]);
+                ++Index;
+            }
+            else
+                Out += Token[Index];
+            break;
+        default:
+            Out += Token[Index];
+        }
+    }
+    return IsSpace;
+}
+
+std::string TCustomExporter::ReplaceReservedChars(std::string_view Token, bool &IsSpace)
+{
+    // The byte classes follow the table as it is now, not as the last export saw it.
+    BuildByteClasses();
+    std::string Result;
+    Result.reserve(Token.size() + 32);
+    IsSpace = AppendReplaced(Token, Result);
+    return Result;
+}
+
+std::string TCustomExporter::ReplaceMBCS(char Lead, char Trail) const { return std::string{Lead, Trail}; }
+
+void TCustomExporter::SetTokenAttribute(bool IsSpace, const THighlighterAttributes &Attribute)
+{
+    const TColor Background = Attribute.GetBackground() == clNone ? FColor : Attribute.GetBackground();
+    const TColor Foreground = Attribute.GetForeground() == clNone ? FFont.Color : Attribute.GetForeground();
+    const TFontStyles Style = Attribute.GetStyle();
+    if (FFirstAttribute)
+    {
+        FFirstAttribute = false;
+        FLastBackground = Background;
+        FLastForeground = Foreground;
+        FLastStyle = Style;
+        FormatBeforeFirstAttribute(FUseBackground && FLastBackground != FColor, FLastForeground != FFont.Color, Style);
+        return;
+    }
+    const bool BackgroundChanged = FUseBackground && Background != FLastBackground;
+    const bool ForegroundChanged = !IsSpace && Foreground != FLastForeground;
+    if (!BackgroundChanged && !ForegroundChanged && Style == FLastStyle)
+        return;
+    FormatAttributeDone(BackgroundChanged, ForegroundChanged, IsSpace ? TFontStyles() : FLastStyle - Style);
+    const TFontStyles PreviousStyle = FLastStyle;
+    FLastBackground = Background;
+    if (!IsSpace)
+    {
+        FLastForeground = Foreground;
+        FLastStyle = Style;
+    }
+    FormatAttributeInit(BackgroundChanged, ForegroundChanged, IsSpace ? TFontStyles() : Style - PreviousStyle);
+}
+
+void TCustomExporter::FormatToken(std::string_view Text) { AddData(Text); }
+
+void TCustomExporter::AddDataNewLine(std::string_view Text)
+{
+    AddData(Text);
+    AddNewLine();
+}
+
+void TCustomExporter::InsertData(std::size_t Position, std::string_view Text)
+{
+    if (Text.empty())
+        return;
+    const std::size_t Written = FBuffer.GetPosition();
+    const std::size_t Needed = Written + Text.size();
+    if (FBuffer.GetSize() < Needed)
+        FBuffer.SetSize((Needed + 6144) / 4096 * 4096);
+    if (Position == 0)
+    {
+        FBuffer.InsertFront(Text);
+        return;
+    }
+    // Not used by the framework; puts Text at Position (at most the written end).
+    std::string Tail(FBuffer.View().substr(std::min(Position, Written), Written - std::min(Position, Written)));
+    FBuffer.SetPosition(std::min(Position, Written));
+    FBuffer.Write(Text);
+    FBuffer.Write(Tail);
+}
+
+void TCustomExporter::Clear()
+{
+    FBuffer.Release();
+    FLastStyle = TFontStyles();
+    FLastBackground = clWindow;
+    FLastForeground = clWindowText;
+}
+
+void TCustomExporter::SaveToFile(const std::string &FileName)
+{
+    TReplacementFile File(FileName);
+    SaveToStream(File);
+    File.Commit();
+}
+
+void TCustomExporter::SaveToStream(TStream &Stream)
+{
+    FBuffer.SetPosition(0);
+    const std::string_view Bytes = FBuffer.View();
+    if (!Bytes.empty())
+        Stream.WriteBuffer(Bytes.data(), Bytes.size());
+}
+
+void TCustomExporter::CopyToClipboard()
+{
+    std::string Block;
+    try
+    {
+        Block.reserve(FBuffer.GetSize() + 1);
+    }
+    catch (const std::bad_alloc &)
+    {
+        return; // no block, nothing happens
+    }
+    Block.assign(FBuffer.View());
+    Block.push_back('\0');
+    const std::uint32_t Format = FExportAsText ? CF_TEXT : GetClipboardFormat();
+    TClipboard *Clipboard = GetClipboard();
+    if (Clipboard == nullptr || !Clipboard->SetData(Format, GetClipboardFormatName(Format), std::move(Block)))
+        throw EOutOfMemory();
+}
+
+std::uint32_t TCustomExporter::GetClipboardFormat() const { return FClipboardFormat; }
+
+std::string TCustomExporter::GetFormatName() const { return {}; }
+
+void TCustomExporter::SetExportAsText(bool Value)
+{
+    if (Value == FExportAsText)
+        return;
+    FExportAsText = Value;
+    Clear();
+}
+
+void TCustomExporter::SetFont(const TFont *Value)
+{
+    if (Value != nullptr)
+    {
+        FFont.Assign(*Value);
+        return;
+    }
+    FFont = TFont(); // "Courier New", 10 points, clBlack, no style
+}
+
+void TCustomExporter::SetHighlighter(TCustomHighlighter *Value)
+{
+    if (Value == FHighlighter)
+        return;
+    if (FHighlighter != nullptr)
+    {
+        RemoveFreeNotification(FHighlighter);
+        FHighlighter->RemoveFreeNotification(this);
+    }
+    FHighlighter = Value;
+    if (FHighlighter != nullptr)
+        FreeNotification(FHighlighter);
+    Clear();
+}
+
+void TCustomExporter::Notification(TComponent *Component, TOperation Operation)
+{
+    TComponent::Notification(Component, Operation);
+    if (Operation == TOperation::opRemove && Component == FHighlighter)
+        FHighlighter = nullptr;
+}
+
+void TCustomExporter::SetTitle(const std::string &Value) { FTitle = Value.empty() ? "Untitled" : Value; }

@@ -1,0 +1,146 @@
+#pragma once
+// The exporter framework: walks a range of lines token by token through a highlighter,
+// passes every byte of each token through a replacement table and calls the writer's
+// formatting operations whenever the colours or the font style in force change. It
+// knows no output format; a writer (THTMLExporter) derives from it and supplies the
+// header, footer, line break, markup and replacement table.
+//
+// One export fills the buffer completely, header and footer included; the buffer is
+// then written unchanged to a file or a stream, or handed to the clipboard.
+
+#include "Colors.h"
+#include "Component.h"
+#include "FontStyles.h"
+#include "Strings.h"
+#include "TExportBuffer.h"
+#include "Types.h"
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class TCustomHighlighter;
+class THighlighterAttributes;
+class TStream;
+
+class TCustomExporter : public TComponent
+{
+public:
+    TCustomExporter();
+    ~TCustomExporter() override;
+
+    // Exports every line; ExportRange(Lines, (1, 1), (MaxInt, MaxInt)).
+    void ExportAll(TStrings *Lines);
+    // Exports from Start (first character exported) up to Stop (just after the last),
+    // both (1-based column, 1-based line). Raises EAbort, changing nothing, when there
+    // is nothing it can export; otherwise replaces the whole buffer.
+    void ExportRange(TStrings *Lines, TPoint Start, TPoint Stop);
+
+    // Replaces FileName with the buffer's bytes through a temporary file, so a failure
+    // leaves the old file as it was ("Cannot create file %s", "Stream write error").
+    void SaveToFile(const std::string &FileName);
+    // Writes the buffer at the stream's position; an empty buffer writes nothing.
+    void SaveToStream(TStream &Stream);
+    std::size_t GetBufferSize() const { return FBuffer.GetSize(); }
+    // The exported bytes (valid until the next export or Clear).
+    std::string_view GetBufferView() const { return FBuffer.View(); }
+    // Hands the buffer plus one NUL byte to the platform clipboard: as plain text when
+    // ExportAsText is on, else under GetClipboardFormat(). Raises "Out of memory" when
+    // the clipboard refuses the data.
+    void CopyToClipboard();
+
+    // Empties the buffer and resets the colour state (not FirstAttribute).
+    virtual void Clear();
+
+    TColor GetColor() const { return FColor; }
+    void SetColor(TColor Value) { FColor = Value; }
+    virtual std::uint32_t GetClipboardFormat() const;
+    const std::string &GetDefaultFilter() const { return FDefaultFilter; }
+    void SetDefaultFilter(const std::string &Value) { FDefaultFilter = Value; }
+    bool GetExportAsText() const { return FExportAsText; }
+    void SetExportAsText(bool Value);
+    const TFont &GetFont() const { return FFont; }
+    // Copies Value; null resets the font to "Courier New", 10 points, clBlack, no style.
+    void SetFont(const TFont *Value);
+    void SetFont(const TFont &Value) { SetFont(&Value); }
+    TCustomHighlighter *GetHighlighter() const { return FHighlighter; }
+    // A different highlighter clears the buffer. Not owned; dropped when destroyed.
+    void SetHighlighter(TCustomHighlighter *Value);
+    const std::string &GetTitle() const { return FTitle; }
+    // An empty title stores "Untitled": the title is never empty.
+    void SetTitle(const std::string &Value);
+    bool GetUseBackground() const { return FUseBackground; }
+    void SetUseBackground(bool Value) { FUseBackground = Value; }
+    virtual std::string GetFormatName() const;
+
+    TColor GetLastBackground() const { return FLastBackground; }
+    TColor GetLastForeground() const { return FLastForeground; }
+    TFontStyles GetLastStyle() const { return FLastStyle; }
+
+    // The replaced text of a token; IsSpace tells whether it holds only blanks (byte 32).
+    std::string ReplaceReservedChars(std::string_view Token, bool &IsSpace);
+
+protected:
+    // Writer operations. The flags and sets are those SetTokenAttribute passes: the new
+    // style for FormatBeforeFirstAttribute, the dropped styles for FormatAttributeDone,
+    // the added styles for FormatAttributeInit.
+    virtual void FormatAttributeDone(bool BackgroundChanged, bool ForegroundChanged,
+                                     TFontStyles FontStylesChanged) = 0;
+    virtual void FormatAttributeInit(bool BackgroundChanged, bool ForegroundChanged,
+                                     TFontStyles FontStylesChanged) = 0;
+    virtual void FormatAfterLastAttribute() = 0;
+    virtual void FormatBeforeFirstAttribute(bool BackgroundChanged, bool ForegroundChanged,
+                                            TFontStyles FontStylesChanged) = 0;
+    virtual void FormatToken(std::string_view Text);
+    virtual void FormatNewLine() = 0;
+    virtual std::string GetFooter() = 0;
+    virtual std::string GetHeader() = 0;
+    virtual std::string ReplaceMBCS(char Lead, char Trail) const;
+    virtual void SetTokenAttribute(bool IsSpace, const THighlighterAttributes &Attribute);
+
+    void AddData(std::string_view Text) { FBuffer.Write(Text); }
+    void AddNewLine() { FBuffer.Write("\r\n", 2); }
+    void AddDataNewLine(std::string_view Text);
+    // Puts Text in front of everything written so far; Position 0 is the only one used.
+    void InsertData(std::size_t Position, std::string_view Text);
+
+    void Notification(TComponent *Component, TOperation Operation) override;
+
+    // Lead bytes of the system's multibyte code page; empty for Windows-1252.
+    void SetLeadBytes(const std::bitset<256> &LeadBytes) { FLeadBytes = LeadBytes; }
+
+    TExportBuffer FBuffer;
+    bool FFirstAttribute = false;
+    TColor FColor = clWindow;
+    std::uint32_t FClipboardFormat = 1; // CF_TEXT
+    std::string FDefaultFilter;
+    bool FExportAsText = false;
+    TFont FFont;
+    TCustomHighlighter *FHighlighter = nullptr;
+    TColor FLastBackground = clWindow;
+    TColor FLastForeground = clWindowText;
+    TFontStyles FLastStyle;
+    // Replacement text per byte; null for a byte copied unchanged.
+    std::array<const char *, 256> FReplacementTable{};
+    std::string FTitle = "Untitled";
+    bool FUseBackground = false;
+
+private:
+    // How ReplaceReservedChars treats each byte: 0 copy, 1 replace, 2 lead byte.
+    enum : std::uint8_t
+    {
+        ByteCopied,
+        ByteReplaced,
+        ByteLead
+    };
+    void BuildByteClasses();
+    // Appends the replaced text of Token to Out; returns IsSpace.
+    bool AppendReplaced(std::string_view Token, std::string &Out) const;
+
+    std::bitset<256> FLeadBytes;
+    std::array<std::uint8_t, 256> FByteClass{};
+    std::array<std::uint8_t, 256> FReplacementLength{};
+    std::string FScratch; // reused token text, so the token loop allocates nothing
+};

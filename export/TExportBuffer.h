@@ -1,0 +1,81 @@
+#pragma once
+// The exporter's output: a growable byte buffer with a size and a current position,
+// and spare room kept in front of the data, so that text put in front of everything
+// written so far (a header made after the body) usually costs no move of the body.
+//
+// Layout of the mapping: [front room FFront bytes][data: FLimit bytes of room]. Data()
+// points at the first data byte. Invariants: FPosition <= FLimit, FSize <= FLimit.
+// Only the bytes [0, max written offset) hold written data; a size raised by SetSize
+// reserves room whose content is unspecified until written (nobody reads it: the
+// exporter cuts the size back to the position before the buffer is used).
+//
+// Storage is an anonymous mapping grown with mremap, so growing never copies the data,
+// and big mappings ask for transparent huge pages: fresh memory's first touch costs
+// 200-400 MB/s here with 4 KiB pages and several GB/s with 2 MiB pages.
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+class TExportBuffer
+{
+public:
+    // Room kept in front of the data by Restart; a header of up to this size is put in
+    // front without moving the body.
+    static constexpr std::size_t FrontRoom = 4096;
+
+    TExportBuffer() = default;
+    ~TExportBuffer();
+    TExportBuffer(const TExportBuffer &) = delete;
+    TExportBuffer &operator=(const TExportBuffer &) = delete;
+
+    std::size_t GetSize() const { return FSize; }
+    std::size_t GetPosition() const { return FPosition; }
+    // Changes the size (the room is grown to match); the position is kept unless it
+    // lies past the new end.
+    void SetSize(std::size_t NewSize);
+    // Positions past the size are clamped to it.
+    void SetPosition(std::size_t NewPosition) { FPosition = NewPosition < FSize ? NewPosition : FSize; }
+
+    // Position and size 0 and the front room back to FrontRoom, then the size set to
+    // Size; keeps the mapping, whose pages are then already touched.
+    void Restart(std::size_t Size);
+    // Empties the buffer and gives its memory back.
+    void Release();
+
+    // Writes at the position and moves it on; the size grows to the position if needed.
+    void Write(const char *Bytes, std::size_t Count)
+    {
+        if (Count == 0)
+            return;
+        if (Count > FLimit - FPosition)
+            Reserve(FPosition + Count);
+        std::memcpy(FData + FPosition, Bytes, Count);
+        FPosition += Count;
+        if (FPosition > FSize)
+            FSize = FPosition;
+    }
+    void Write(std::string_view Bytes) { Write(Bytes.data(), Bytes.size()); }
+
+    // Puts Bytes in front of the first Position bytes: they move up by Bytes.size(),
+    // the bytes land at offset 0 and the position moves on by their count. Uses the
+    // front room when it is big enough, otherwise moves the data.
+    void InsertFront(std::string_view Bytes);
+
+    // Room for data up to offset Needed (the size does not change).
+    void Reserve(std::size_t Needed);
+
+    const char *Data() const { return FData; }
+    // The bytes [0, size).
+    std::string_view View() const { return {FData, FSize}; }
+
+private:
+    void Remap(std::size_t MappedLength);
+
+    char *FBase = nullptr;     // start of the mapping
+    std::size_t FMapped = 0;   // length of the mapping
+    char *FData = nullptr;     // FBase + front room
+    std::size_t FLimit = 0;    // bytes of room from FData to the end of the mapping
+    std::size_t FSize = 0;
+    std::size_t FPosition = 0;
+};
