@@ -108,13 +108,16 @@ void TCustomHighlighter::DefHighlightChange(TObject *Sender)
         FChangePending = true;
         return;
     }
-    // By index, with a copy of each handler: a listener may unhook itself (or hook
-    // another) while it is being called.
-    for (std::size_t I = 0; I < FListeners.size(); ++I)
+    // Over a snapshot: a listener may unhook itself or another while it is being called.
+    // One that was unhooked before its turn is not called; the others still are.
+    const std::vector<TListener> Snapshot = FListeners;
+    for (const TListener &Entry : Snapshot)
     {
-        const TNotifyEvent Handler = FListeners[I].Handler;
-        if (Handler)
-            Handler(Sender);
+        const bool StillHooked = std::any_of(FListeners.begin(), FListeners.end(), [&Entry](const TListener &L) {
+            return L.Listener == Entry.Listener;
+        });
+        if (StillHooked && Entry.Handler)
+            Entry.Handler(Sender);
     }
 }
 
