@@ -1,0 +1,151 @@
+#pragma once
+// The editor control as a Qt widget: a custom-painted scroll area over the Qt-free
+// model TCustomEditControl, which it derives from, so every model operation (caret,
+// selection, undo, bookmarks, Lines, SearchReplace, OnStatusChange, Font, ...) is
+// called on the widget itself.
+//
+// The widget paints only the visible rows (gutter with line numbers and bookmark
+// marks, text through the highlighter, selection, right margin line, caret), maps
+// keys, text input and the mouse onto the model's commands, keeps the model's view
+// geometry (TopLine, LeftChar, LinesInWindow, CharsInWindow) equal to its scroll bars
+// and viewport, and turns the model's repaint requests into viewport updates. The
+// system clipboard is the model's clipboard.
+//
+// It binds nothing to Ctrl+X/C/V/A/F/R/Z or F3: those belong to the window's menus.
+// The mouse wheel scrolls through the scroll bars (scrollContentsBy moves the view).
+
+#include "Colors.h"
+#include "TCustomEditControl.h"
+#include "TEditFonts.h"
+#include "TEditRepaintTarget.h"
+#include "TQtClipboard.h"
+
+#include <QAbstractScrollArea>
+#include <QPointer>
+#include <QTimer>
+
+#include <string>
+
+class QMenu;
+class TGutterPainter;
+class TLinePainter;
+
+class TEditControl : public QAbstractScrollArea, public TCustomEditControl, private TEditRepaintTarget
+{
+    Q_OBJECT
+
+public:
+    // Gutter background of the editor window: red 64, green 128, blue 128.
+    static constexpr TColor DefaultGutterColor = 8421440;
+    static constexpr int DefaultRightEdge = 140;
+
+    explicit TEditControl(QWidget *Parent = nullptr);
+    ~TEditControl() override;
+
+    // Shown on a right-click; not owned, and the widget never looks inside it.
+    QMenu *GetPopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(QMenu *Value) { FPopupMenu = Value; }
+
+    TColor GetColor() const { return FColor; } // text background where no attribute sets one
+    void SetColor(TColor Value);
+    TColor GetGutterColor() const { return FGutterColor; }
+    void SetGutterColor(TColor Value);
+    bool GetGutterVisible() const { return FGutterVisible; }
+    void SetGutterVisible(bool Value);
+    bool GetShowLineNumbers() const { return FShowLineNumbers; }
+    void SetShowLineNumbers(bool Value);
+    // Column after which the right margin line is drawn; 0 or less: none.
+    int GetRightEdge() const { return FRightEdge; }
+    void SetRightEdge(int Value);
+    TColor GetRightEdgeColor() const { return FRightEdgeColor; }
+    void SetRightEdgeColor(TColor Value);
+
+    // --- Geometry, in viewport pixels ----------------------------------------------
+    const TEditFonts &GetFonts() const { return FFonts; }
+    int GetGutterWidth() const;
+    // x of the left edge of the text area (display column LeftChar starts here).
+    int GetTextLeft() const;
+    // Cell of a row (1-based) and display column (1-based) in viewport coordinates.
+    QRect CellRect(int Row, int DisplayColumn) const;
+    // The text position (byte column, row) nearest to a viewport point, clamped to the
+    // document; the column rounds to the nearest character boundary.
+    TPoint PixelToBufferPos(QPoint Pixel) const;
+
+    // --- Caret --------------------------------------------------------------------------
+    // Whether the caret is drawn at this moment of its blink.
+    bool IsCaretOn() const { return FCaretOn; }
+    // Milliseconds between blink phases; 0 or less: no blinking (always on when focused).
+    void SetCaretBlinkInterval(int Milliseconds);
+
+    // Types text as the keyboard would, through the code page: each character that has
+    // a byte is typed, one that has none is refused. False when any was refused.
+    bool TypeText(const QString &Text);
+
+    QSize sizeHint() const override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
+
+protected:
+    bool event(QEvent *Event) override;
+    void paintEvent(QPaintEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+    void scrollContentsBy(int Dx, int Dy) override;
+    void keyPressEvent(QKeyEvent *Event) override;
+    void inputMethodEvent(QInputMethodEvent *Event) override;
+    void mousePressEvent(QMouseEvent *Event) override;
+    void mouseMoveEvent(QMouseEvent *Event) override;
+    void mouseReleaseEvent(QMouseEvent *Event) override;
+    void mouseDoubleClickEvent(QMouseEvent *Event) override;
+    void contextMenuEvent(QContextMenuEvent *Event) override;
+    void focusInEvent(QFocusEvent *Event) override;
+    void focusOutEvent(QFocusEvent *Event) override;
+
+private:
+    // TEditRepaintTarget
+    void InvalidateLines(int FirstLine, int LastLine) override;
+    void InvalidateAll() override;
+    void ScrollChanged() override;
+    void CaretMoved() override;
+
+    void ApplyModelFont();
+    void UpdateViewGeometry();
+    void UpdateScrollBars();
+    QRect RowsRect(int FirstRow, int LastRow) const;
+    QRect CaretRect() const;
+    void RestartCaretBlink();
+    void ToggleCaret();
+    void PaintCaret(QPainter &Painter);
+    void PaintRightEdge(QPainter &Painter, const QRect &Dirty);
+    // The row's text with tabs expanded, NUL-terminated; the stored line itself when it
+    // has no tab.
+    std::string_view DisplayText(int Row);
+    void DragTo(QPoint Pixel);
+    void AutoScrollStep();
+    void SelectRowsTo(int Row);
+
+    TEditFonts FFonts;
+    TFont FAppliedFont;
+    bool FFontApplied = false;
+    TQtClipboard FClipboard;
+    std::unique_ptr<TLinePainter> FLinePainter;
+    std::unique_ptr<TGutterPainter> FGutterPainter;
+    QPointer<QMenu> FPopupMenu;
+    std::string FExpanded;
+
+    TColor FColor = clWindow;
+    TColor FGutterColor = DefaultGutterColor;
+    bool FGutterVisible = true;
+    bool FShowLineNumbers = true;
+    int FRightEdge = DefaultRightEdge;
+    TColor FRightEdgeColor = 0xC0C0C0; // silver
+
+    QTimer FCaretTimer;
+    bool FCaretOn = true;
+    QRect FCaretRect;
+
+    enum class TDrag { None, Text, Column, Gutter };
+    TDrag FDrag = TDrag::None;
+    int FGutterAnchorRow = 0;
+    QPoint FLastDragPixel;
+    QTimer FAutoScrollTimer;
+    bool FSyncingScrollBars = false;
+};

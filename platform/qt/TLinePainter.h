@@ -1,0 +1,80 @@
+#pragma once
+// Paints the text of one line of the editor control: the line through the highlighter
+// (start state, SetLine with the tab-expanded text, tokens until the first that starts
+// right of the visible columns, GetDefaultAttribute(4) for the background), each token
+// in its attribute's colours and style with clNone replaced by the control's colours.
+//
+// Only the visible columns reach Qt: tokens left of the view are skipped without any
+// drawing work, and the scan stops at the first token right of it, so a 10 MB line
+// costs one scan up to the view's right edge and a screenful of glyphs.
+
+#include "FontStyles.h"
+#include "TCustomHighlighter.h"
+#include "TEditFonts.h"
+
+#include <QColor>
+#include <QRect>
+
+#include <string_view>
+#include <vector>
+
+class QPainter;
+
+// Where and how one line is painted.
+struct TLinePaintArea
+{
+    int FirstColumn = 1; // 1-based column at the left edge of the text area (LeftChar)
+    int ColumnCount = 0; // columns that fit, the last one possibly in part
+    int Left = 0;        // x of FirstColumn's left edge
+    int Top = 0;         // y of the row's top edge
+    QColor DefaultForeground;
+    QColor DefaultBackground;
+};
+
+// Columns [StartColumn, EndColumn) (1-based; EndColumn may be past the text) drawn as
+// selected.
+struct TColumnSpan
+{
+    int StartColumn = 0;
+    int EndColumn = 0;
+    bool IsEmpty() const { return EndColumn <= StartColumn; }
+};
+
+class TLinePainter
+{
+public:
+    explicit TLinePainter(const TEditFonts &Fonts) : FFonts(Fonts) {}
+
+    // Text is the line with tabs expanded, and Text[Text.size()] must be a readable NUL
+    // (the highlighter scans to it). Highlighter may be null; when it is null or not
+    // Enabled the line is drawn in the control's colours and nothing of it is called.
+    // Otherwise the starting state is ResetRange when StartRange is null, else
+    // SetRange(*StartRange). LineIndex is the 0-based index handed to SetLine.
+    void PaintLine(QPainter &Painter, const TLinePaintArea &Area, std::string_view Text, int LineIndex,
+                   TCustomHighlighter *Highlighter, const TCustomHighlighter::TRange *StartRange,
+                   TColumnSpan Selection, const QColor &SelectionForeground, const QColor &SelectionBackground);
+
+private:
+    // A run of visible bytes sharing one attribute.
+    struct TRun
+    {
+        int Column;  // 1-based column of the run's first byte
+        std::string_view Bytes;
+        QColor Foreground;
+        QColor Background;
+        TFontStyles Style;
+    };
+
+    void CollectRuns(const TLinePaintArea &Area, std::string_view Text, int LineIndex, TCustomHighlighter *Highlighter,
+                     const TCustomHighlighter::TRange *StartRange, QColor &LineBackground);
+    void AddVisibleRun(const TLinePaintArea &Area, int Column, std::string_view Bytes, const QColor &Foreground,
+                       const QColor &Background, TFontStyles Style);
+    void DrawRuns(QPainter &Painter, const TLinePaintArea &Area, const QColor *ForegroundOverride,
+                  const QColor *BackgroundOverride);
+    void DrawGlyphs(QPainter &Painter, const TLinePaintArea &Area, const TRun &Run, const QColor &Foreground);
+
+    const TEditFonts &FFonts;
+    std::vector<TRun> FRuns;
+    std::vector<quint32> FGlyphIndexes;
+    std::vector<QPointF> FGlyphPositions;
+};

@@ -1,0 +1,14 @@
+#pragma once
+// TColor <-> QColor. A system colour is resolved through the scheme in force.
+
+#include "Colors.h"
+
+#include <QColor>
+
+inline QColor ToQColor(TColor Color)
+{
+    const TColor Rgb = ColorToRGB(Color);
+    return QColor(RedOf(Rgb), GreenOf(Rgb), BlueOf(Rgb));
+}
+
+inline TColor FromQColor(const QColor &Color) { return RGBColor(Color.red(), Color.green(), Color.blue()); }
