@@ -109,9 +109,10 @@ public:
     // lines of Text go to consecutive rows at the rectangle's left display column.
     void SetSelText(std::string_view Text);
     // The search engine's replacement: replaces the selected text (taken as a stream,
-    // whatever the mode) with Text, byte for byte, as one undo step (inside an open
-    // undo block, part of that block's step). Afterwards the selection is empty and the
-    // caret stands just after the inserted text.
+    // whatever the mode) with Text as one undo step (inside an open undo block, part of
+    // that block's step); every other byte is kept as it is, line breaks in Text break
+    // lines. Afterwards the selection is empty and the caret stands just after the
+    // inserted text.
     void SetSelTextExternal(std::string_view Text) override;
     // From (1, 1) to the end of the last line; the caret goes to that end.
     void SelectAll();
@@ -250,6 +251,7 @@ protected:
 
 private:
     struct TImpl;
-    friend struct TImpl;
+    friend class TEditOperation;
+    friend class TEditUndoStep;
     std::unique_ptr<TImpl> FImpl;
 };

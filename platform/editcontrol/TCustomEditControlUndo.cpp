@@ -1,0 +1,442 @@
+// The primitive edits of the editor control's model and its undo history.
+//
+// Every change of the text is one of: insert pieces at a point, delete between two
+// points, replace one row. Each keeps the bookmarks, the repaint requests and the
+// highlighter ranges right:
+//
+// Range invariant: after every primitive, each stored range is the highlighter's state
+// after that row of the current text. A primitive leaves in the edited row the range
+// that the row below it was scanned from, marks rows it creates as not scanned (-1, which
+// no scan produces), and rescans from the edited row until a row's new range equals its
+// stored one. An edit inside one row so rescans that row alone unless its end state
+// changed. An undo that restores deleted rows puts their saved ranges back with them (the
+// text is the same, so are its ranges) and rescans only from the row below them.
+
+#include "TCustomEditControl.h"
+
+#include "TCustomHighlighter.h"
+#include "TEditControlImpl.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Marks the model's own changes of the line list, so its notifications are not taken
+// for changes from outside.
+class TInternalEditScope
+{
+public:
+    explicit TInternalEditScope(bool &Flag) : FFlag(Flag), FOld(Flag) { FFlag = true; }
+    ~TInternalEditScope() { FFlag = FOld; }
+    TInternalEditScope(const TInternalEditScope &) = delete;
+    TInternalEditScope &operator=(const TInternalEditScope &) = delete;
+
+private:
+    bool &FFlag;
+    bool FOld;
+};
+
+} // namespace
+
+std::vector<std::string> SplitIntoPieces(std::string_view Text)
+{
+    std::vector<std::string> Pieces;
+    std::size_t Start = 0;
+    for (std::size_t Index = 0; Index < Text.size(); ++Index)
+    {
+        const char Byte = Text[Index];
+        if (Byte != '\r' && Byte != '\n')
+            continue;
+        Pieces.emplace_back(Text.substr(Start, Index - Start));
+        if (Byte == '\r' && Index + 1 < Text.size() && Text[Index + 1] == '\n')
+            ++Index;
+        Start = Index + 1;
+    }
+    Pieces.emplace_back(Text.substr(Start));
+    return Pieces;
+}
+
+// ---------------------------------------------------------------------------------------
+// Primitive edits
+
+TPoint TCustomEditControl::TImpl::RawInsert(TPoint At, const std::vector<std::string> &Pieces,
+                                            const std::vector<TLineRange> *Ranges, bool *AddedFirstRow)
+{
+    TInternalEditScope Internal(InternalEdit);
+    if (AddedFirstRow)
+        *AddedFirstRow = false;
+    if (LineCount() == 0)
+    {
+        Lines.Add(std::string_view());
+        if (AddedFirstRow)
+            *AddedFirstRow = true;
+    }
+    At = Clamp(At);
+    const int Index = At.Y - 1;
+    const std::string_view Line = RowText(At.Y);
+    TPoint End;
+    if (Pieces.size() <= 1)
+    {
+        const std::string_view Piece = Pieces.empty() ? std::string_view() : std::string_view(Pieces[0]);
+        std::string NewLine;
+        NewLine.reserve(Line.size() + Piece.size());
+        NewLine.append(Line.substr(0, At.X - 1)).append(Piece).append(Line.substr(At.X - 1));
+        Lines.Put(Index, NewLine);
+        Rescan(Index);
+        InvalidateRows(At.Y, At.Y);
+        End = TPoint{At.X + static_cast<int>(Piece.size()), At.Y};
+    }
+    else
+    {
+        const int Added = static_cast<int>(Pieces.size()) - 1;
+        std::string First;
+        First.reserve(At.X - 1 + Pieces[0].size());
+        First.append(Line.substr(0, At.X - 1)).append(Pieces[0]);
+        std::vector<std::string> NewRows(Pieces.begin() + 1, Pieces.end());
+        NewRows.back().append(Line.substr(At.X - 1));
+        const TLineRange OldRange = Lines.GetRange(Index);
+        Lines.Put(Index, First);
+        Lines.InsertStrings(Index + 1, NewRows);
+        if (Highlighter)
+        {
+            if (Ranges && static_cast<int>(Ranges->size()) == Added + 1)
+            {
+                for (int Row = 0; Row <= Added; ++Row)
+                    Lines.PutRange(Index + Row, (*Ranges)[Row]);
+                Rescan(Index + Added + 1);
+            }
+            else
+            {
+                for (int Row = 0; Row < Added; ++Row)
+                    Lines.PutRange(Index + Row, NotScannedRange);
+                // The last new row ends where the split row ended: the rows below were
+                // scanned from that state.
+                Lines.PutRange(Index + Added, OldRange);
+                Rescan(Index);
+            }
+        }
+        // A line break inserted at a row's start moves that row's bookmark down with it.
+        if (At.X == 1 && Pieces.back().empty())
+            Bookmarks.RowsInserted(At.Y, Added);
+        else
+            Bookmarks.RowsInserted(At.Y + 1, Added);
+        InvalidateAll();
+        End = TPoint{static_cast<int>(Pieces.back().size()) + 1, At.Y + Added};
+    }
+    KnownLineCount = LineCount();
+    return End;
+}
+
+void TCustomEditControl::TImpl::RawDelete(TPoint B, TPoint E, std::vector<std::string> *Pieces,
+                                          std::vector<TLineRange> *Ranges)
+{
+    TInternalEditScope Internal(InternalEdit);
+    if (Pieces)
+        Pieces->clear();
+    if (Ranges)
+        Ranges->clear();
+    if (LineCount() == 0 || !Before(B, E))
+    {
+        if (Pieces)
+            Pieces->emplace_back();
+        return;
+    }
+    const int Index = B.Y - 1;
+    if (B.Y == E.Y)
+    {
+        const std::string_view Line = RowText(B.Y);
+        if (Pieces)
+            Pieces->emplace_back(Line.substr(B.X - 1, E.X - B.X));
+        std::string NewLine;
+        NewLine.reserve(Line.size() - (E.X - B.X));
+        NewLine.append(Line.substr(0, B.X - 1)).append(Line.substr(E.X - 1));
+        Lines.Put(Index, NewLine);
+        Rescan(Index);
+        InvalidateRows(B.Y, B.Y);
+        return;
+    }
+    const std::string_view FirstLine = RowText(B.Y);
+    const std::string_view LastLine = RowText(E.Y);
+    if (Pieces)
+    {
+        Pieces->reserve(E.Y - B.Y + 1);
+        Pieces->emplace_back(FirstLine.substr(B.X - 1));
+        for (int Row = B.Y + 1; Row < E.Y; ++Row)
+            Pieces->emplace_back(RowText(Row));
+        Pieces->emplace_back(LastLine.substr(0, E.X - 1));
+    }
+    if (Ranges && Highlighter)
+    {
+        Ranges->reserve(E.Y - B.Y + 1);
+        for (int Row = B.Y; Row <= E.Y; ++Row)
+            Ranges->push_back(Lines.GetRange(Row - 1));
+    }
+    std::string Joined;
+    Joined.reserve(B.X - 1 + LastLine.size() - (E.X - 1));
+    Joined.append(FirstLine.substr(0, B.X - 1)).append(LastLine.substr(E.X - 1));
+    const TLineRange LastRange = Lines.GetRange(E.Y - 1);
+    const int Removed = E.Y - B.Y;
+    Lines.DeleteLines(Index + 1, Removed);
+    Lines.Put(Index, Joined);
+    // The rows below were scanned from the state after the last deleted row.
+    Lines.PutRange(Index, LastRange);
+    Rescan(Index);
+    // Deleting whole rows (both ends at column 1) removes those rows' bookmarks and
+    // moves the end row's up; otherwise the end row joins the begin row and goes.
+    if (B.X == 1 && E.X == 1)
+        Bookmarks.RowsDeleted(B.Y, Removed);
+    else
+        Bookmarks.RowsDeleted(B.Y + 1, Removed);
+    InvalidateAll();
+    KnownLineCount = LineCount();
+}
+
+void TCustomEditControl::TImpl::RawReplaceLine(int Row, std::string_view Text)
+{
+    TInternalEditScope Internal(InternalEdit);
+    Lines.Put(Row - 1, Text);
+    Rescan(Row - 1);
+    InvalidateRows(Row, Row);
+    KnownLineCount = LineCount();
+}
+
+// ---------------------------------------------------------------------------------------
+// Recorded edits
+
+TEditChange &TCustomEditControl::TImpl::RecordChange()
+{
+    if (!GroupOpen)
+    {
+        UndoList.Push(StepTyping, UndoBlockDepth > 0 ? BlockBefore : SelectionState());
+        GroupOpen = true;
+    }
+    TEditChange &Change = UndoList.Top().Changes.emplace_back();
+    return Change;
+}
+
+TPoint TCustomEditControl::TImpl::InsertText(TPoint At, std::string_view Text, bool Typing)
+{
+    return InsertPieces(At, SplitIntoPieces(Text), Typing);
+}
+
+TPoint TCustomEditControl::TImpl::InsertPieces(TPoint At, std::vector<std::string> Pieces, bool Typing)
+{
+    At = Clamp(At);
+    TEditUndoStep Step(*this, Typing);
+    // Text inserted right where the step's last insertion ended extends that insertion.
+    if (GroupOpen && Pieces.size() == 1 && !UndoList.Top().Changes.empty())
+    {
+        TEditChange &Last = UndoList.Top().Changes.back();
+        if (Last.Kind == TEditChangeKind::ckInsert && Last.Text.size() == 1 && Last.End == At)
+        {
+            const TPoint End = RawInsert(At, Pieces, nullptr, nullptr);
+            Last.Text[0].append(Pieces[0]);
+            Last.End = End;
+            return End;
+        }
+    }
+    TEditChange &Change = RecordChange();
+    Change.Kind = TEditChangeKind::ckInsert;
+    Change.Begin = At;
+    Change.End = RawInsert(At, Pieces, nullptr, &Change.AddedFirstRow);
+    Change.Text = std::move(Pieces);
+    UpdateModified();
+    return Change.End;
+}
+
+void TCustomEditControl::TImpl::DeleteText(TPoint B, TPoint E)
+{
+    B = Clamp(B);
+    E = Clamp(E);
+    if (Before(E, B))
+        std::swap(B, E);
+    if (B == E)
+        return;
+    TEditUndoStep Step(*this);
+    TEditChange &Change = RecordChange();
+    Change.Kind = TEditChangeKind::ckDelete;
+    Change.Begin = B;
+    Change.End = E;
+    Change.RangeGeneration = RangeGeneration;
+    RawDelete(B, E, &Change.Text, &Change.Ranges);
+    UpdateModified();
+}
+
+void TCustomEditControl::TImpl::ReplaceLine(int Row, std::string_view Text)
+{
+    TEditUndoStep Step(*this);
+    TEditChange &Change = RecordChange();
+    Change.Kind = TEditChangeKind::ckReplaceLine;
+    Change.Begin = Change.End = TPoint{1, Row};
+    Change.Text.emplace_back(RowText(Row));
+    Change.Text.emplace_back(Text);
+    RawReplaceLine(Row, Text);
+    UpdateModified();
+}
+
+// ---------------------------------------------------------------------------------------
+// Undo steps
+
+void TCustomEditControl::TImpl::BeginStep(bool Typing)
+{
+    if (UndoBlockDepth++ > 0)
+        return;
+    BlockBefore = SelectionState();
+    StepTyping = Typing;
+    // Typing right after typing extends the same step, unless that step is the state the
+    // text was saved in (the modified state must see the difference).
+    if (Typing && ContinueTyping && UndoList.CanUndo() && !UndoList.CanRedo() && UndoList.Top().Typing &&
+        UndoList.Top().Id != SavedStateId)
+        GroupOpen = true;
+}
+
+void TCustomEditControl::TImpl::EndStep()
+{
+    if (UndoBlockDepth == 0)
+        return;
+    if (--UndoBlockDepth > 0)
+        return;
+    if (GroupOpen)
+    {
+        UndoList.Top().After = SelectionState();
+        GroupOpen = false;
+    }
+    UpdateModified();
+}
+
+void TCustomEditControl::TImpl::ApplyBackward(TEditUndoGroup &Group)
+{
+    for (auto Change = Group.Changes.rbegin(); Change != Group.Changes.rend(); ++Change)
+    {
+        switch (Change->Kind)
+        {
+        case TEditChangeKind::ckInsert:
+            RawDelete(Change->Begin, Change->End, nullptr, nullptr);
+            if (Change->AddedFirstRow && LineCount() == 1 && RowLength(1) == 0)
+            {
+                TInternalEditScope Internal(InternalEdit);
+                Lines.Delete(0);
+                KnownLineCount = LineCount();
+                Bookmarks.RowsDeleted(1, 1);
+                InvalidateAll();
+            }
+            break;
+        case TEditChangeKind::ckDelete: {
+            const bool Trusted = Change->RangeGeneration == RangeGeneration;
+            RawInsert(Change->Begin, Change->Text, Trusted ? &Change->Ranges : nullptr, nullptr);
+            break;
+        }
+        case TEditChangeKind::ckReplaceLine:
+            RawReplaceLine(Change->Begin.Y, Change->Text[0]);
+            break;
+        }
+    }
+    ClampPositions();
+    RestoreSelectionState(Group.Before);
+}
+
+void TCustomEditControl::TImpl::ApplyForward(TEditUndoGroup &Group)
+{
+    for (TEditChange &Change : Group.Changes)
+    {
+        switch (Change.Kind)
+        {
+        case TEditChangeKind::ckInsert:
+            RawInsert(Change.Begin, Change.Text, nullptr, &Change.AddedFirstRow);
+            break;
+        case TEditChangeKind::ckDelete:
+            Change.RangeGeneration = RangeGeneration;
+            RawDelete(Change.Begin, Change.End, nullptr, &Change.Ranges);
+            break;
+        case TEditChangeKind::ckReplaceLine:
+            RawReplaceLine(Change.Begin.Y, Change.Text[1]);
+            break;
+        }
+    }
+    ClampPositions();
+    RestoreSelectionState(Group.After);
+}
+
+void TCustomEditControl::TImpl::UpdateModified()
+{
+    Modified = UndoList.CurrentStateId() != SavedStateId;
+}
+
+void TCustomEditControl::TImpl::ResetHistory()
+{
+    UndoList.Clear();
+    GroupOpen = false;
+    SavedStateId = Modified ? -1 : UndoList.CurrentStateId();
+}
+
+// ---------------------------------------------------------------------------------------
+// Public undo interface
+
+void TCustomEditControl::Undo()
+{
+    TImpl &I = *FImpl;
+    if (I.ReadOnly || !I.UndoList.CanUndo())
+        return;
+    TEditOperation Operation(I);
+    if (I.GroupOpen)
+    {
+        // Undo inside an open block takes what the block did so far; later changes of the
+        // block form a step of their own.
+        I.UndoList.Top().After = I.SelectionState();
+        I.GroupOpen = false;
+    }
+    I.ApplyBackward(I.UndoList.MoveToRedo());
+    I.UpdateModified();
+}
+
+void TCustomEditControl::Redo()
+{
+    TImpl &I = *FImpl;
+    if (I.ReadOnly || !I.UndoList.CanRedo())
+        return;
+    TEditOperation Operation(I);
+    I.GroupOpen = false;
+    I.ApplyForward(I.UndoList.MoveToUndo());
+    I.UpdateModified();
+}
+
+bool TCustomEditControl::CanUndo() const
+{
+    return !FImpl->ReadOnly && FImpl->UndoList.CanUndo();
+}
+
+bool TCustomEditControl::CanRedo() const
+{
+    return !FImpl->ReadOnly && FImpl->UndoList.CanRedo();
+}
+
+void TCustomEditControl::ClearUndo()
+{
+    TEditOperation Operation(*FImpl);
+    FImpl->ResetHistory();
+}
+
+void TCustomEditControl::BeginUndoBlock()
+{
+    TEditOperation Operation(*FImpl);
+    FImpl->BeginStep(false);
+}
+
+void TCustomEditControl::EndUndoBlock()
+{
+    TEditOperation Operation(*FImpl);
+    FImpl->EndStep();
+}
+
+void TCustomEditControl::ReplaceLineText(int Index, std::string_view NewText)
+{
+    TImpl &I = *FImpl;
+    if (Index < 0 || Index >= I.LineCount())
+        throw ELineList(Index);
+    if (I.ReadOnly)
+        return;
+    TEditOperation Operation(I);
+    I.ReplaceLine(Index + 1, NewText);
+    I.ClampPositions();
+}
