@@ -3,7 +3,11 @@
 #include "TCustomHighlighter.h"
 #include "TLineList.h"
 
-int RescanRanges(TCustomHighlighter &Highlighter, TLineList &Lines, int FromIndex)
+namespace {
+
+// Rescans from FromIndex; a line whose new range equals its stored one ends the rescan
+// only when its index is FirstStopIndex or more.
+int Rescan(TCustomHighlighter &Highlighter, TLineList &Lines, int FromIndex, int FirstStopIndex)
 {
     if (FromIndex < 0)
         FromIndex = 0;
@@ -19,11 +23,23 @@ int RescanRanges(TCustomHighlighter &Highlighter, TLineList &Lines, int FromInde
         Highlighter.SetLine(Lines.Get(Index), Index);
         Highlighter.NextToEol();
         const TLineRange Range = Highlighter.GetRange();
-        if (Range == Lines.GetRange(Index))
+        if (Index >= FirstStopIndex && Range == Lines.GetRange(Index))
             return Index;
         Lines.PutRange(Index, Range);
     }
     return Count - 1;
+}
+
+} // namespace
+
+int RescanRanges(TCustomHighlighter &Highlighter, TLineList &Lines, int FromIndex)
+{
+    return Rescan(Highlighter, Lines, FromIndex, FromIndex);
+}
+
+int RescanRanges(TCustomHighlighter &Highlighter, TLineList &Lines, int FromIndex, int ThroughIndex)
+{
+    return Rescan(Highlighter, Lines, FromIndex, ThroughIndex + 1);
 }
 
 void ScanAllRanges(TCustomHighlighter &Highlighter, TLineList &Lines)

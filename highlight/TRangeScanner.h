@@ -17,6 +17,13 @@ class TLineList;
 // such a line.
 int RescanRanges(TCustomHighlighter &Highlighter, TLineList &Lines, int FromIndex);
 
+// The same after a change that moved stored ranges away from the lines scanned from
+// them, as Exchange(FromIndex, ThroughIndex) does: lines FromIndex to ThroughIndex are
+// all rescanned, and the rescan may stop only at a line after ThroughIndex. (After the
+// exchange the line at ThroughIndex carries the range the other line had, so its new
+// range being equal to that proves nothing about the line below it.)
+int RescanRanges(TCustomHighlighter &Highlighter, TLineList &Lines, int FromIndex, int ThroughIndex);
+
 // Scans every line from ResetRange and stores its range: when the highlighter is
 // assigned, and when it announces a change with itself as sender.
 void ScanAllRanges(TCustomHighlighter &Highlighter, TLineList &Lines);

@@ -1,0 +1,92 @@
+// tesvor-cli tokens FILE [--keywords KWFILE]: the tokens of every line of FILE as the
+// editor window colours them, one per output line: LINE, OFFSET, LENGTH and KIND,
+// separated by tabs (LINE 1-based, OFFSET a 0-based byte offset). The range flows from
+// each line into the next, from ResetRange before line 1.
+//
+// Keywords: KWFILE when given, else Highlight.dat beside the executable when it is
+// there, else the built-in END, OBJECT and UPGRADE.
+
+#include "CliCommand.h"
+#include "EditorWindowHighlighting.h"
+#include "KeywordFile.h"
+#include "TGeneralHighlighter.h"
+#include "TLineList.h"
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Collects output and writes it in large blocks.
+class TOutput
+{
+public:
+    ~TOutput() { Flush(); }
+    void Number(long long Value)
+    {
+        char Digits[24];
+        const auto Result = std::to_chars(Digits, Digits + sizeof(Digits), Value);
+        FBuffer.append(Digits, Result.ptr);
+    }
+    void Text(std::string_view Text) { FBuffer.append(Text); }
+    void Char(char C)
+    {
+        FBuffer += C;
+        if (FBuffer.size() >= 1 << 16)
+            Flush();
+    }
+    void Flush()
+    {
+        if (!FBuffer.empty())
+            std::fwrite(FBuffer.data(), 1, FBuffer.size(), stdout);
+        FBuffer.clear();
+    }
+
+private:
+    std::string FBuffer;
+};
+
+int RunTokens(const TCliArgs &Arguments)
+{
+    TCliArgs Args = Arguments;
+    std::string KeywordFile;
+    const bool HasKeywords = TakeOption(Args, "--keywords", KeywordFile);
+    ExpectPositional(Args, 1);
+
+    TGeneralHighlighter Highlighter;
+    ApplyEditorWindowSettings(Highlighter);
+    if (HasKeywords)
+        LoadKeywordList(Highlighter.GetKeyWords(), KeywordFile);
+    else
+        LoadKeywordFileIfPresent(Highlighter, KeywordFileBesideExecutable());
+
+    TLineList Lines;
+    Lines.LoadFromFile(Args[0]);
+
+    TOutput Out;
+    Highlighter.ResetRange();
+    for (int Index = 0; Index < Lines.GetCount(); ++Index)
+    {
+        Highlighter.SetLine(Lines.Get(Index), Index);
+        while (!Highlighter.GetEol())
+        {
+            Out.Number(Index + 1);
+            Out.Char('\t');
+            Out.Number(Highlighter.GetTokenPos());
+            Out.Char('\t');
+            Out.Number(static_cast<long long>(Highlighter.GetTokenView().size()));
+            Out.Char('\t');
+            Out.Text(TokenKindName(Highlighter.GetTokenKind()));
+            Out.Char('\n');
+            Highlighter.Next();
+        }
+    }
+    return 0;
+}
+
+const TCliRegistrar Registrar{{"tokens", "tokens FILE [--keywords KWFILE]",
+                               "print the tokens of every line of FILE: LINE, OFFSET, LENGTH and KIND, tab-separated",
+                               RunTokens}};
+
+} // namespace

@@ -1,0 +1,169 @@
+// Properties every scan must have, checked on the game files of the corpus and on
+// random byte lines under every combination of settings: the tokens of a line are
+// non-empty, gapless and cover it exactly, each has an attribute, GetEol is reached,
+// and the end range is one a scan can produce.
+
+#include "EditorWindowHighlighting.h"
+#include "Streams.h"
+#include "TGeneralHighlighter.h"
+#include "TLineList.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using TTokenRow = std::tuple<int, int, int, int>; // line, offset, length, kind
+
+// Scans one line from the highlighter's current range and checks the invariants.
+// Appends the tokens to Rows when given. Returns false after the first failure.
+bool ScanAndCheck(TGeneralHighlighter &H, std::string_view Line, int LineIndex, std::vector<TTokenRow> *Rows)
+{
+    const std::size_t Covered = std::min(Line.size(), Line.find('\0'));
+    H.SetLine(Line, LineIndex);
+    std::size_t Expected = 0;
+    std::size_t Steps = 0;
+    while (!H.GetEol())
+    {
+        const std::string_view Token = H.GetTokenView();
+        EXPECT_EQ(static_cast<std::size_t>(H.GetTokenPos()), Expected) << "gap or overlap in line " << LineIndex;
+        EXPECT_FALSE(Token.empty()) << "empty token in line " << LineIndex;
+        EXPECT_NE(H.GetTokenAttribute(), nullptr);
+        EXPECT_EQ(Token, Line.substr(static_cast<std::size_t>(H.GetTokenPos()), Token.size()));
+        if (testing::Test::HasFailure() || ++Steps > Covered)
+            return false;
+        if (Rows != nullptr)
+            Rows->emplace_back(LineIndex, H.GetTokenPos(), static_cast<int>(Token.size()), H.GetTokenKind());
+        Expected += Token.size();
+        H.Next();
+    }
+    EXPECT_EQ(Expected, Covered) << "tokens do not reach the end of line " << LineIndex;
+    EXPECT_EQ(static_cast<std::size_t>(H.GetTokenPos()), Covered);
+    const auto Range = H.GetRange();
+    EXPECT_TRUE(Range >= 1 && Range <= 4) << Range;
+    return !testing::Test::HasFailure();
+}
+
+std::vector<TTokenRow> TokenizeDocument(TGeneralHighlighter &H, const TLineList &Lines)
+{
+    std::vector<TTokenRow> Rows;
+    H.ResetRange();
+    for (int I = 0; I < Lines.GetCount(); ++I)
+        if (!ScanAndCheck(H, Lines.Get(I), I, &Rows))
+            break;
+    return Rows;
+}
+
+void LoadBytes(TLineList &Lines, const std::string &Bytes)
+{
+    TMemoryStream Stream;
+    Stream.WriteBuffer(Bytes.data(), Bytes.size());
+    Lines.LoadFromStream(Stream);
+}
+
+std::string Join(const TLineList &Lines, const char *Break)
+{
+    std::string Text;
+    for (int I = 0; I < Lines.GetCount(); ++I)
+    {
+        Text += Lines.Get(I);
+        Text += Break;
+    }
+    return Text;
+}
+
+TEST(TokenizerInvariants, EveryCorpusFileWithEditorSettingsAndWithAllCommentForms)
+{
+    TESVOR_REQUIRE_CORPUS();
+    const auto Files = TestSupport::CorpusFiles();
+    ASSERT_FALSE(Files.empty());
+    TGeneralHighlighter Editor;
+    ApplyEditorWindowSettings(Editor);
+    TGeneralHighlighter AllForms;
+    AllForms.SetComments({csAnsiStyle, csPasStyle, csCStyle, csAsmStyle});
+    AllForms.SetDetectPreprocessor(true);
+    long long Tokens = 0;
+    for (const auto &File : Files)
+    {
+        SCOPED_TRACE(File.string());
+        TLineList Lines;
+        Lines.LoadFromFile(File.string());
+        const auto Rows = TokenizeDocument(Editor, Lines);
+        ASSERT_FALSE(HasFailure());
+        Tokens += static_cast<long long>(Rows.size());
+        // With the editor window's settings no construct continues to the next line.
+        Editor.ResetRange();
+        for (int I = 0; I < Lines.GetCount(); ++I)
+        {
+            Editor.SetLine(Lines.Get(I), I);
+            Editor.NextToEol();
+            ASSERT_EQ(Editor.GetRange(), static_cast<TCustomHighlighter::TRange>(rsUnKnown)) << "line " << I;
+        }
+        TokenizeDocument(AllForms, Lines);
+        ASSERT_FALSE(HasFailure());
+    }
+    EXPECT_GT(Tokens, 0);
+}
+
+TEST(TokenizerInvariants, LfAndCrLfVersionsOfEveryCorpusFileGiveTheSameTokens)
+{
+    TESVOR_REQUIRE_CORPUS();
+    TGeneralHighlighter H;
+    ApplyEditorWindowSettings(H);
+    H.SetComments({csAnsiStyle, csPasStyle, csCStyle, csBasStyle}); // ranges that flow between lines
+    for (const auto &File : TestSupport::CorpusFiles())
+    {
+        SCOPED_TRACE(File.string());
+        TLineList Original;
+        Original.LoadFromFile(File.string());
+        TLineList Lf, CrLf, Cr;
+        LoadBytes(Lf, Join(Original, "\n"));
+        LoadBytes(CrLf, Join(Original, "\r\n"));
+        LoadBytes(Cr, Join(Original, "\r"));
+        const auto Expected = TokenizeDocument(H, Original);
+        ASSERT_EQ(TokenizeDocument(H, Lf), Expected);
+        ASSERT_EQ(TokenizeDocument(H, CrLf), Expected);
+        ASSERT_EQ(TokenizeDocument(H, Cr), Expected);
+    }
+}
+
+// Bytes weighted towards the ones that start or end constructs.
+std::string RandomLine(std::mt19937 &Random)
+{
+    static const std::string Special = "\"'#$(){}*/;.:xXeE0919_aZ \t\r\n\x7F\x80\xFF";
+    std::string Line(Random() % 40, ' ');
+    for (char &C : Line)
+        C = Random() % 3 == 0 ? static_cast<char>(Random() % 256) : Special[Random() % Special.size()];
+    return Line;
+}
+
+TEST(TokenizerInvariants, RandomLinesUnderEverySettingCombination)
+{
+    std::mt19937 Random(20261215);
+    std::vector<std::string> Lines(400);
+    for (std::string &Line : Lines)
+        Line = RandomLine(Random);
+    for (unsigned Comments = 0; Comments < 32; ++Comments)
+        for (TStringDelim Delim : {sdSingleQuote, sdDoubleQuote})
+            for (bool Preprocessor : {false, true})
+            {
+                TGeneralHighlighter H;
+                H.SetComments(TCommentStyles::FromBits(static_cast<std::uint8_t>(Comments)));
+                H.SetStringDelim(Delim);
+                H.SetDetectPreprocessor(Preprocessor);
+                for (std::size_t I = 0; I < Lines.size(); ++I)
+                {
+                    H.SetRange(static_cast<TCustomHighlighter::TRange>(1 + I % 4));
+                    ASSERT_TRUE(ScanAndCheck(H, Lines[I], static_cast<int>(I), nullptr))
+                        << "comments " << Comments << ", delimiter " << static_cast<int>(Delim)
+                        << ", preprocessor " << Preprocessor;
+                }
+            }
+}
+
+} // namespace
