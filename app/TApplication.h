@@ -1,0 +1,18 @@
+#pragma once
+// The application object. Every exception that escapes an event handler is caught here
+// and shown by the application's error report; the application goes on.
+
+#include <QApplication>
+
+class TApplication : public QApplication
+{
+    Q_OBJECT
+
+public:
+    // The application title: task bar text and caption of the error report.
+    static constexpr const char *Title = "Tesvor INI Editor";
+
+    TApplication(int &Argc, char **Argv);
+
+    bool notify(QObject *Receiver, QEvent *Event) override;
+};

@@ -1,0 +1,28 @@
+// tesvor-editor: start-up of the application.
+
+#include "TAbForm.h"
+#include "TApplication.h"
+#include "TErrorReport.h"
+#include "TMainForm.h"
+
+int main(int argc, char **argv)
+{
+    TApplication Application(argc, argv);
+    // The application name is the title; the display name stays unset so window
+    // captions are shown exactly as set.
+    Application.setApplicationName(QString::fromLatin1(TApplication::Title));
+    try
+    {
+        TMainForm Frame;
+        TAbForm About(&Frame);
+        AbForm = &About;
+        Frame.show();
+        Application.exec();
+        AbForm = nullptr;
+    }
+    catch (...)
+    {
+        TErrorReport::ReportCurrentException();
+    }
+    return 0;
+}

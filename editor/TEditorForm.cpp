@@ -1,0 +1,225 @@
+#include "TEditorForm.h"
+
+#include "EditorWindowExport.h"
+#include "EditorWindowHighlighting.h"
+#include "KeywordFile.h"
+#include <QMenu> // before TEditControl.h, whose QPointer<QMenu> needs the full class
+#include "TEditControl.h"
+#include "TEditorHost.h"
+#include "TErrorReport.h"
+#include "TFileDialog.h"
+#include "TGeneralHighlighter.h"
+#include "THTMLExporter.h"
+#include "TReplaceDialog.h"
+#include "TTextSearch.h"
+#include "TUserDialogs.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QSplitter>
+#include <QStyle>
+#include <QTreeWidget>
+
+TEditorForm *EditorForm = nullptr;
+
+namespace {
+
+const char *const InitialText = "Command & Conquer Generals";
+const char *const DocumentDefaultExt = ".ini";
+
+} // namespace
+
+TEditorForm::TEditorForm(TEditorHost *Host, QWidget *Parent) : QMdiSubWindow(Parent), FHost(Host)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("EDIT"));
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("text-x-generic"), style()->standardIcon(QStyle::SP_FileIcon)));
+    CreateComponents();
+    CreateMenus();
+    FEditControl->SetPopupMenu(FEditMenu);
+    TErrorReport::Guard([this] { FormCreate(); });
+}
+
+TEditorForm::~TEditorForm()
+{
+    FEditControl->OnStatusChange = nullptr;
+    // The control refers to the highlighter and the search engine, the exporter to the
+    // highlighter: the control goes first, the components it uses after it.
+    delete FEditControl;
+    FEditControl = nullptr;
+    if (EditorForm == this)
+        EditorForm = nullptr;
+}
+
+void TEditorForm::CreateComponents()
+{
+    FGeneralHighlighter1 = std::make_unique<TGeneralHighlighter>();
+    ApplyEditorWindowSettings(*FGeneralHighlighter1);
+    FTextSearch1 = std::make_unique<TTextSearch>();
+    FHTMLExporter1 = std::make_unique<THTMLExporter>();
+    ApplyEditorWindowExportSettings(*FHTMLExporter1, FGeneralHighlighter1.get());
+
+    FOpenDialog = std::make_unique<TFileDialog>(TFileDialog::TKind::fdOpen);
+    FOpenDialog->SetDefaultExt(QString::fromLatin1(DocumentDefaultExt));
+    FOpenDialog->SetFilter(QString::fromLatin1(EditorWindowDefaultFilter));
+    FSaveDialog = std::make_unique<TFileDialog>(TFileDialog::TKind::fdSave);
+    FSaveDialog->SetDefaultExt(QString::fromLatin1(DocumentDefaultExt));
+    FSaveDialog->SetFilter(QString::fromLatin1(EditorWindowDefaultFilter));
+    FSaveDialog->SetTitle(QStringLiteral("Save"));
+
+    FSplitter1 = new QSplitter(Qt::Horizontal, this);
+    FSplitter1->setHandleWidth(2);
+    FSplitter1->setChildrenCollapsible(false);
+
+    FObjectView = new QTreeWidget(FSplitter1);
+    FObjectView->setObjectName(QStringLiteral("ObjectView"));
+    FObjectView->setHeaderHidden(true);
+    FObjectView->setFont(QFont(QStringLiteral("Arial"), 9));
+    FObjectView->setIndentation(19);
+    FObjectView->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    connect(FObjectView, &QTreeWidget::itemDoubleClicked, this,
+            [this] { TErrorReport::Guard([this] { ObjectViewDblClick(); }); });
+
+    FEditControl = new TEditControl(FSplitter1);
+    FEditControl->setObjectName(QStringLiteral("EditControl"));
+    FEditControl->SetHighlighter(FGeneralHighlighter1.get());
+    FEditControl->SetSearchEngine(FTextSearch1.get());
+    FEditControl->Lines().Add(InitialText);
+
+    FSplitter1->setStretchFactor(0, 0);
+    FSplitter1->setStretchFactor(1, 1);
+    FSplitter1->setSizes({169, 400});
+    setWidget(FSplitter1);
+    setTabOrder(FObjectView, FEditControl);
+    resize(600, 400);
+
+    FFindDialog1 = new TFindDialog(this);
+    FFindDialog1->OnFind = [this] { TErrorReport::Guard([this] { FindDialog1Find(); }); };
+    FReplaceDialog1 = new TReplaceDialog(this);
+    FReplaceDialog1->OnReplace = [this] { TErrorReport::Guard([this] { ReplaceDialog1Replace(); }); };
+    FReplaceDialog1->OnFind = [this] { TErrorReport::Guard([this] { ReplaceDialog1Find(); }); };
+
+    // Hooked last, so building the window reports nothing but the insert mode.
+    FEditControl->OnStatusChange = [this](TObject *Sender, TStatusChanges Changes) {
+        TErrorReport::Guard([&] { EditControlStatusChange(Sender, Changes); });
+    };
+}
+
+void TEditorForm::FormCreate()
+{
+    // The window starts in insert mode and says so also when the keyword file fails to
+    // load; the failure is then reported by the caller.
+    const auto ShowInsertMode = [this] {
+        FInsertMode = true;
+        FHost->SetStatusPanelText(2, QStringLiteral("Insert"));
+    };
+    try
+    {
+        const std::string KeywordFile = KeywordFileBesideExecutable();
+        if (!KeywordFile.empty())
+            LoadKeywordFileIfPresent(*FGeneralHighlighter1, KeywordFile);
+    }
+    catch (...)
+    {
+        ShowInsertMode();
+        throw;
+    }
+    ShowInsertMode();
+}
+
+std::string TEditorForm::PathBytes(const QString &Path) const { return QFile::encodeName(Path).toStdString(); }
+
+void TEditorForm::OpenDocument(const QString &Path)
+{
+    setWindowTitle(Path);
+    FFileName = Path;
+    FEditControl->Lines().LoadFromFile(PathBytes(Path));
+    FEditControl->UpdateCaret();
+    QCoreApplication::processEvents();
+    BuildObjectIndex();
+}
+
+void TEditorForm::SaveDocument(const QString &Path)
+{
+    FEditControl->Lines().SaveToFile(PathBytes(Path.isEmpty() ? FFileName : Path));
+    FHost->SetStatusPanelText(1, QString());
+    FSave1->setEnabled(false);
+    FEditControl->SetModified(false);
+}
+
+void TEditorForm::New1Click() { FHost->NewEditorForm(); }
+
+void TEditorForm::Open1Click()
+{
+    if (!FOpenDialog->Execute(this))
+        return;
+    FHost->NewEditorForm();
+    EditorForm->OpenDocument(FOpenDialog->GetFileName());
+}
+
+void TEditorForm::Save1Click() { SaveDocument(QString()); }
+
+void TEditorForm::SaveAs1Click()
+{
+    FSaveDialog->SetFilter(QString::fromStdString(FGeneralHighlighter1->GetDefaultFilter()));
+    if (FSaveDialog->Execute(this))
+        SaveDocument(FSaveDialog->GetFileName());
+}
+
+void TEditorForm::Exit1Click() { close(); }
+
+void TEditorForm::Undo1Click() { FEditControl->Undo(); }
+
+void TEditorForm::Redo1Click() { FEditControl->Redo(); }
+
+void TEditorForm::Cut2Click() { FEditControl->CutToClipboard(); }
+
+void TEditorForm::Copy2Click() { FEditControl->CopyToClipboard(); }
+
+void TEditorForm::Paste2Click()
+{
+    if (FEditControl->CanPaste())
+        FEditControl->PasteFromClipboard();
+}
+
+void TEditorForm::SelectAll2Click() { FEditControl->SelectAll(); }
+
+void TEditorForm::closeEvent(QCloseEvent *Event)
+{
+    if (FEditControl->GetModified())
+    {
+        switch (TUserDialogs::Instance().AskSaveChanges(this, windowTitle()))
+        {
+        case TSaveChangesAnswer::scaCancel:
+            Event->ignore();
+            return;
+        case TSaveChangesAnswer::scaDiscard:
+            break;
+        case TSaveChangesAnswer::scaSave:
+            try
+            {
+                // A window without a file name saves through Save As.
+                if (FFileName.isEmpty())
+                    SaveAs1Click();
+                else
+                    SaveDocument(QString());
+            }
+            catch (...)
+            {
+                TErrorReport::ReportCurrentException();
+            }
+            if (FEditControl->GetModified())
+            {
+                Event->ignore();
+                return;
+            }
+            break;
+        }
+    }
+    FFindDialog1->close();
+    FReplaceDialog1->close();
+    QMdiSubWindow::closeEvent(Event);
+}

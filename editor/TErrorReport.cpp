@@ -1,0 +1,53 @@
+#include "TErrorReport.h"
+
+#include "CodePage.h"
+#include "Exceptions.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+class TMessageBoxSink final : public TErrorSink
+{
+public:
+    void ShowError(const std::string &Text) override
+    {
+        QMessageBox Box(QMessageBox::Critical, QApplication::applicationName(),
+                        QString::fromStdString(CodePage::ToUtf8(Text)), QMessageBox::Ok,
+                        QApplication::activeWindow());
+        Box.exec();
+    }
+};
+
+TMessageBoxSink TheMessageBoxSink;
+TErrorSink *TheSink = nullptr;
+
+} // namespace
+
+TErrorSink &TErrorReport::Sink() { return TheSink != nullptr ? *TheSink : TheMessageBoxSink; }
+
+void TErrorReport::SetSink(TErrorSink *Sink) { TheSink = Sink; }
+
+void TErrorReport::ReportCurrentException()
+{
+    try
+    {
+        throw;
+    }
+    catch (const EAbort &)
+    {
+    }
+    catch (const std::bad_alloc &)
+    {
+        Sink().ShowError(ErrorReportText(EOutOfMemory().Message()));
+    }
+    catch (const std::exception &Error)
+    {
+        Sink().ShowError(ErrorReportText(Error.what()));
+    }
+    catch (...)
+    {
+        Sink().ShowError(ErrorReportText("Unknown error"));
+    }
+}
