@@ -78,12 +78,13 @@ TEST(ChromiumRenderTest, CommentIsItalicNavyAndKeywordBold)
     const std::string Dom = RunShell(Command);
     if (Dom.find("<html") == std::string::npos)
         GTEST_SKIP() << "chromium could not render the page here (no DOM came back)";
-    const std::string Probe = Between(Dom, "COMMENT=", " END");
+    // The script's own text is in the DOM too: read the element it wrote.
+    const std::string Probe = Between(Dom, "<div id=\"probe\">", "</div>");
     ASSERT_FALSE(Probe.empty()) << "the probe script did not run; DOM starts: " << Dom.substr(0, 300);
-    EXPECT_EQ(Between(Dom, "COMMENT=", " KEYWORD="), "italic|400|rgb(0, 0, 128)");
-    const std::string Keyword = Between(Dom, "KEYWORD=", " END");
-    EXPECT_EQ(Keyword.substr(0, Keyword.find('|')), "normal");
-    EXPECT_EQ(Keyword.substr(Keyword.find('|') + 1, 3), "700") << Keyword;
+    EXPECT_EQ(Between(Probe, "COMMENT=", " KEYWORD="), "italic|400|rgb(0, 0, 128)") << Probe;
+    const std::string Keyword = Between(Probe, "KEYWORD=", " END");
+    EXPECT_EQ(Keyword.substr(0, Keyword.find('|')), "normal") << Probe;
+    EXPECT_EQ(Keyword.substr(Keyword.find('|') + 1, 3), "700") << Probe;
 }
 
 } // namespace
