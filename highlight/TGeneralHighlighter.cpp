@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 
+#include <string>
 #include <utility>
 
 namespace {
@@ -38,17 +39,26 @@ constexpr bool IsHexDigit(unsigned char B)
     return IsDigit(B) || (B >= 'A' && B <= 'F') || (B >= 'a' && B <= 'f');
 }
 
+template <typename TPredicate>
+constexpr std::array<bool, 256> MakeTable(TPredicate Predicate)
+{
+    std::array<bool, 256> Table{};
+    for (int B = 0; B < 256; ++B)
+        Table[static_cast<std::size_t>(B)] = Predicate(static_cast<unsigned char>(B));
+    return Table;
+}
+constexpr std::array<bool, 256> DigitTable = MakeTable(IsDigit);
+constexpr std::array<bool, 256> HexDigitTable = MakeTable(IsHexDigit);
+constexpr std::array<bool, 256> NotLineEndTable =
+    MakeTable([](unsigned char B) { return B != 0 && B != 10 && B != 13; });
+
 // An empty view may have no data pointer; the scanner still needs a NUL to stop on.
 constexpr char EmptyLine[1] = {0};
 
 } // namespace
 
-TGeneralHighlighter::TGeneralHighlighter() : FLine(EmptyLine), FKeyWords(std::make_unique<TStringList>())
+TGeneralHighlighter::TGeneralHighlighter() : FLine(EmptyLine), FKeyWords(std::make_unique<TKeywordList>())
 {
-    FKeyWords->SetCompare(CodePage::CompareText);
-    FKeyWords->SetDuplicates(TDuplicates::dupIgnore);
-    FKeyWords->SetSorted(true);
-
     auto Make = [this](const char *Name, TFontStyles Style) {
         auto Attribute = std::make_unique<THighlighterAttributes>(Name);
         Attribute->SetStyle(Style);
@@ -65,6 +75,8 @@ TGeneralHighlighter::TGeneralHighlighter() : FLine(EmptyLine), FKeyWords(std::ma
     FSymbolAttri = Make("Symbol", {});
     FPreprocessorAttri = Make("Preprocessor", {});
     SetAttributesOnChange([this](TObject *Sender) { DefHighlightChange(Sender); });
+    FAttributeOfKind = {FCommentAttri, FIdentifierAttri, FKeyAttri,    nullptr,      FNumberAttri,
+                        FPreprocessorAttri, FSpaceAttri, FStringAttri, FSymbolAttri, FSymbolAttri};
 
     FDelimiter = '\'';
     FIdentChars = TCustomHighlighter::GetIdentChars();
@@ -121,6 +133,12 @@ void TGeneralHighlighter::SetLine(std::string_view Text, int LineNumber)
 void TGeneralHighlighter::Next()
 {
     FTokenPos = FRun;
+    // Outside a comment, the usual case, first.
+    if (FRange == rsUnKnown)
+    {
+        (this->*FProcTable[Current()])();
+        return;
+    }
     switch (FRange)
     {
     case rsAnsi:
@@ -139,33 +157,6 @@ void TGeneralHighlighter::Next()
 }
 
 std::string TGeneralHighlighter::GetToken() const { return std::string(GetTokenView()); }
-
-THighlighterAttributes *TGeneralHighlighter::GetTokenAttribute() const
-{
-    switch (FTokenID)
-    {
-    case tkComment:
-        return FCommentAttri;
-    case tkIdentifier:
-        return FIdentifierAttri;
-    case tkKey:
-        return FKeyAttri;
-    case tkNumber:
-        return FNumberAttri;
-    case tkPreprocessor:
-        return FPreprocessorAttri;
-    case tkSpace:
-        return FSpaceAttri;
-    case tkString:
-        return FStringAttri;
-    case tkSymbol:
-    case tkUnknown:
-        return FSymbolAttri;
-    case tkNull:
-        break;
-    }
-    return nullptr;
-}
 
 // Only 1, 2 and 3 name open comments; every other value scans as rsUnKnown and is kept
 // as rsUnKnown. Keeping the low byte as it is would let a line-list marker for lines
@@ -208,6 +199,8 @@ std::string TGeneralHighlighter::GetLanguageName() const { return "General"; }
 
 bool TGeneralHighlighter::IsKeyword(std::string_view Token)
 {
+    if (!FKeyWords->MayHaveLength(Token.size()))
+        return false;
     auto Upper = [](char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 'a' + 'A') : C; };
     if (Token.size() <= MaxStackKeyLength)
     {
@@ -315,14 +308,22 @@ void TGeneralHighlighter::SetIdentifierChars(std::string_view Chars)
 
 // ---- Scanning procedures --------------------------------------------------------------
 
+// Works on locals: the line's bytes may alias any object (they are chars), so a loop
+// that advanced FRun itself would store it back on every byte.
+std::size_t TGeneralHighlighter::SkipWhile(std::size_t Run, const std::array<bool, 256> &Table) const
+{
+    const char *const Line = FLine;
+    while (Table[static_cast<unsigned char>(Line[Run])])
+        ++Run;
+    return Run;
+}
+
 void TGeneralHighlighter::NullProc() { FTokenID = tkNull; }
 
 void TGeneralHighlighter::SpaceProc()
 {
-    ++FRun;
     FTokenID = tkSpace;
-    while (SpaceContinuation[Current()])
-        ++FRun;
+    FRun = SkipWhile(FRun + 1, SpaceContinuation);
 }
 
 void TGeneralHighlighter::LFProc()
@@ -350,46 +351,44 @@ void TGeneralHighlighter::AsciiCharProc()
         return;
     }
     FTokenID = tkString;
-    ++FRun;
-    while (IsDigit(Current()))
-        ++FRun;
+    FRun = SkipWhile(FRun + 1, DigitTable);
 }
 
 void TGeneralHighlighter::IntegerProc()
 {
-    ++FRun;
     FTokenID = tkNumber;
-    while (IsHexDigit(Current()))
-        ++FRun;
+    FRun = SkipWhile(FRun + 1, HexDigitTable);
 }
 
 void TGeneralHighlighter::NumberProc()
 {
-    ++FRun;
     FTokenID = tkNumber;
+    const char *const Line = FLine;
+    std::size_t Run = FRun + 1;
     for (;;)
     {
-        const unsigned char B = Current();
+        const unsigned char B = static_cast<unsigned char>(Line[Run]);
         if (B == '.')
         {
-            if (NextByte() == '.')
+            if (Line[Run + 1] == '.')
                 break;
         }
         else if (B == 'x')
         {
+            FRun = Run;
             IntegerProc();
-            break;
+            return;
         }
         else if (!IsDigit(B) && B != 'E' && B != 'e')
             break;
-        ++FRun;
+        ++Run;
     }
+    FRun = Run;
 }
 
 void TGeneralHighlighter::IdentProc()
 {
-    while (IdentifierContinuation[Current()])
-        ++FRun;
+    FRun = SkipWhile(FRun, IdentifierContinuation);
     FTokenID = IsKeyword(GetTokenView()) ? tkKey : tkIdentifier;
 }
 
@@ -419,9 +418,7 @@ void TGeneralHighlighter::PointCommaProc()
     {
         FTokenID = tkComment;
         FRange = rsUnKnown;
-        ++FRun;
-        while (Current() != 0)
-            ++FRun;
+        FRun += 1 + std::char_traits<char>::length(FLine + FRun + 1);
         return;
     }
     ++FRun;
@@ -433,10 +430,8 @@ void TGeneralHighlighter::SlashProc()
     const unsigned char Following = NextByte();
     if (Following == '/')
     {
-        FRun += 2;
         FTokenID = tkComment;
-        while (!IsLineEnd(Current()))
-            ++FRun;
+        FRun = SkipWhile(FRun + 2, NotLineEndTable);
         return;
     }
     if (Following == '*' && FComments.Contains(csCStyle))

@@ -9,8 +9,8 @@
 // are not NUL, so it never reads past the terminator.
 
 #include "GeneralTokenTypes.h"
-#include "Strings.h"
 #include "TCustomHighlighter.h"
+#include "TKeywordList.h"
 
 #include <array>
 #include <cstddef>
@@ -35,7 +35,10 @@ public:
     int GetTokenPos() const override { return static_cast<int>(FTokenPos); }
     int GetTokenKind() const override { return static_cast<int>(FTokenID); }
     TtkTokenKind GetTokenID() const { return FTokenID; }
-    THighlighterAttributes *GetTokenAttribute() const override;
+    THighlighterAttributes *GetTokenAttribute() const override
+    {
+        return FAttributeOfKind[static_cast<std::size_t>(FTokenID)];
+    }
     // The range is the ordinal of a TRangeState: 1 to 4, never 0 or -1 (see SetRange).
     TRange GetRange() const override { return static_cast<TRange>(FRange); }
     void SetRange(TRange Value) override;
@@ -71,6 +74,7 @@ public:
     void SetIdentifierChars(std::string_view Chars);
 
     // The keyword list itself: sorted by CodePage::CompareText, duplicates ignored.
+    // Callers may fill it directly (the stored settings and the keyword file do).
     TStringList &GetKeyWords() { return *FKeyWords; }
     const TStringList &GetKeyWords() const { return *FKeyWords; }
     // Upper-cases (ASCII letters) every entry of List in place, replaces the keyword
@@ -84,6 +88,8 @@ private:
     unsigned char NextByte() const { return static_cast<unsigned char>(FLine[FRun + 1]); }
     static bool IsLineEnd(unsigned char Byte) { return Byte == 0 || Byte == 10 || Byte == 13; }
     bool IsKeywordUpper(std::string_view Key) const;
+    // The first position from Run on whose byte is not in Table (NUL never is).
+    std::size_t SkipWhile(std::size_t Run, const std::array<bool, 256> &Table) const;
 
     void NullProc();
     void SpaceProc();
@@ -116,7 +122,9 @@ private:
     TCharSet FIdentChars;
     TCommentStyles FComments;
     bool FDetectPreprocessor = false;
-    std::unique_ptr<TStringList> FKeyWords;
+    std::unique_ptr<TKeywordList> FKeyWords;
+    // The attribute of each token kind, by ordinal (null for tkNull).
+    std::array<THighlighterAttributes *, TokenKindCount> FAttributeOfKind{};
 
     THighlighterAttributes *FCommentAttri = nullptr;
     THighlighterAttributes *FIdentifierAttri = nullptr;

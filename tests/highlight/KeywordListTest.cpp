@@ -26,15 +26,16 @@ namespace {
 std::atomic<long> AllocationCount{0};
 }
 
-void *operator new(std::size_t Size)
+// Not inlined, so the compiler's allocation checks see no malloc/free pairs.
+[[gnu::noinline]] void *operator new(std::size_t Size)
 {
     AllocationCount.fetch_add(1, std::memory_order_relaxed);
     if (void *Memory = std::malloc(Size == 0 ? 1 : Size))
         return Memory;
     throw std::bad_alloc();
 }
-void operator delete(void *Memory) noexcept { std::free(Memory); }
-void operator delete(void *Memory, std::size_t) noexcept { std::free(Memory); }
+[[gnu::noinline]] void operator delete(void *Memory) noexcept { std::free(Memory); }
+[[gnu::noinline]] void operator delete(void *Memory, std::size_t) noexcept { std::free(Memory); }
 
 namespace {
 
@@ -271,6 +272,29 @@ TEST(KeywordList, BinarySearchAgreesWithLinearSearch)
             Linear = Linear || CodePage::CompareText(List.Get(I), Probe) == 0;
         ASSERT_EQ(H.IsKeyword(Probe), Linear) << Probe;
     }
+}
+
+// Every way of changing the list through its reference is seen by the next keyword test.
+TEST(KeywordList, ChangesThroughTheListTakeEffectAtOnce)
+{
+    TGeneralHighlighter H;
+    TStringList &List = H.GetKeyWords();
+    EXPECT_FALSE(H.IsKeyword("abc"));
+    List.Add("ABC");
+    EXPECT_TRUE(H.IsKeyword("abc"));
+    List.Put(0, "abcd");
+    EXPECT_FALSE(H.IsKeyword("abc"));
+    EXPECT_TRUE(H.IsKeyword("ABCD"));
+    List.Insert(1, "zz");
+    EXPECT_TRUE(H.IsKeyword("ZZ"));
+    List.Delete(0);
+    EXPECT_FALSE(H.IsKeyword("abcd"));
+    List.Add(std::string(400, 'k'));
+    EXPECT_TRUE(H.IsKeyword(std::string(400, 'K')));
+    EXPECT_FALSE(H.IsKeyword(std::string(401, 'K')));
+    List.Clear();
+    EXPECT_FALSE(H.IsKeyword("zz"));
+    EXPECT_FALSE(H.IsKeyword(std::string(400, 'K')));
 }
 
 TEST(KeywordList, IsKeywordAllocatesNothingForOrdinaryIdentifiers)

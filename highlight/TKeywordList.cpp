@@ -1,0 +1,55 @@
+#include "TKeywordList.h"
+
+#include "CodePage.h"
+
+TKeywordList::TKeywordList()
+{
+    SetCompare(CodePage::CompareText);
+    SetDuplicates(TDuplicates::dupIgnore);
+    SetSorted(true);
+}
+
+int TKeywordList::Add(std::string_view Text)
+{
+    FLengthsStale = true;
+    return TStringList::Add(Text);
+}
+
+void TKeywordList::Insert(int Index, std::string_view Text)
+{
+    FLengthsStale = true;
+    TStringList::Insert(Index, Text);
+}
+
+void TKeywordList::Put(int Index, std::string_view Text)
+{
+    FLengthsStale = true;
+    TStringList::Put(Index, Text);
+}
+
+void TKeywordList::Delete(int Index)
+{
+    FLengthsStale = true;
+    TStringList::Delete(Index);
+}
+
+void TKeywordList::Clear()
+{
+    FLengthsStale = true;
+    TStringList::Clear();
+}
+
+void TKeywordList::RecountLengths() const
+{
+    FLengths.reset();
+    FHasLongEntry = false;
+    for (int I = 0; I < GetCount(); ++I)
+    {
+        const std::size_t Length = Get(I).size();
+        if (Length < MaxTrackedLength)
+            FLengths.set(Length);
+        else
+            FHasLongEntry = true;
+    }
+    FLengthsStale = false;
+}
