@@ -7,34 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#define TESVOR_SEARCH_PREFILTER 1
-#else
-#define TESVOR_SEARCH_PREFILTER 0
-#endif
-
 namespace {
 
-#if TESVOR_SEARCH_PREFILTER
-// Bit i is set when the window starting at Window[i] has a first byte among First and
-// a last byte (at Window[i + LastOffset]) among Last: 16 windows per call.
-inline unsigned CandidateMask(const unsigned char *Window, int LastOffset, __m128i First0, __m128i First1,
-                              __m128i Last0, __m128i Last1)
-{
-    const __m128i Starts = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Window));
-    const __m128i Ends = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Window + LastOffset));
-    const __m128i StartHits = _mm_or_si128(_mm_cmpeq_epi8(Starts, First0), _mm_cmpeq_epi8(Starts, First1));
-    const __m128i EndHits = _mm_or_si128(_mm_cmpeq_epi8(Ends, Last0), _mm_cmpeq_epi8(Ends, Last1));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(StartHits, EndHits)));
-}
-#endif
-
-// A text shorter than 16 windows is copied into a buffer of this size, so that the
-// vector loads never read past the caller's text; patterns longer than
-// TailBufferSize - 15 bytes use the plain scan.
-constexpr int TailBufferSize = 64;
-constexpr int BlockWindows = 16;
 
 // The bytes whose comparison value equals that of Byte; false when there are more
 // than two (never in Windows-1252, but the prefilter relies on it).
@@ -56,7 +30,8 @@ bool EquivalentBytes(const unsigned char *CompTable, unsigned char Byte, std::ar
 } // namespace
 
 TTextSearch::TTextSearch()
-    : FCompTable(SearchTables::MakeCompTable(false)), FDelimTable(SearchTables::MakeDelimiterTable())
+    : FCompTable(SearchTables::MakeCompTable(false)), FDelimTable(SearchTables::MakeDelimiterTable()),
+      FCandidateFilter(BestCandidateFilter())
 {
 }
 
@@ -140,9 +115,8 @@ void TTextSearch::InitShiftTable()
     FFoldedPattern.resize(FPattern.size());
     for (int I = 0; I < M; ++I)
         FFoldedPattern[static_cast<std::size_t>(I)] = static_cast<char>(FCompTable[P[I]]);
-    FPrefilterReady = TESVOR_SEARCH_PREFILTER && M + BlockWindows - 1 <= TailBufferSize &&
-                      EquivalentBytes(FCompTable, P[0], FFirstBytes) &&
-                      EquivalentBytes(FCompTable, P[M - 1], FLastBytes);
+    FEndBytesReady =
+        EquivalentBytes(FCompTable, P[0], FFirstBytes) && EquivalentBytes(FCompTable, P[M - 1], FLastBytes);
     FShiftReady = true;
 }
 
@@ -237,73 +211,3 @@ void TTextSearch::FixResults(int First, int Delta)
         *It -= Delta;
 }
 
-int TTextSearch::FindAll(std::string_view Text)
-{
-    FResults.clear();
-    if (!FShiftReady)
-        InitShiftTable();
-    if (FPrefilterReady && Text.size() >= static_cast<std::size_t>(FPatternLength))
-        return FindAllWithPrefilter(reinterpret_cast<const unsigned char *>(Text.data()),
-                                    static_cast<int>(Text.size()));
-    return FindAllWithScan(Text);
-}
-
-int TTextSearch::FindAllWithScan(std::string_view Text)
-{
-    for (int Position = FindFirst(Text); Position > 0; Position = Next())
-        FResults.push_back(Position);
-    return static_cast<int>(FResults.size());
-}
-
-// The scan's matches are exactly the windows, taken left to right, that compare equal
-// to the pattern (and pass the whole-word test when asked), skipping the windows that
-// overlap a match taken: every shift of the scan passes over impossible windows only.
-// So it is enough to test, in order, the windows whose first and last bytes fit.
-int TTextSearch::FindAllWithPrefilter(const unsigned char *Text, int Length)
-{
-#if TESVOR_SEARCH_PREFILTER
-    const int M = FPatternLength;
-    const int Windows = Length - M + 1;
-    const __m128i First0 = _mm_set1_epi8(static_cast<char>(FFirstBytes[0]));
-    const __m128i First1 = _mm_set1_epi8(static_cast<char>(FFirstBytes[1]));
-    const __m128i Last0 = _mm_set1_epi8(static_cast<char>(FLastBytes[0]));
-    const __m128i Last1 = _mm_set1_epi8(static_cast<char>(FLastBytes[1]));
-
-    int NextStart = 0; // no match may begin before it
-    int Base = 0;
-    while (Base < Windows)
-    {
-        unsigned Mask;
-        if (Base + BlockWindows <= Windows)
-            Mask = CandidateMask(Text + Base, M - 1, First0, First1, Last0, Last1);
-        else
-        {
-            // Fewer than 16 windows left: Length - Base < 16 + M - 1 <= TailBufferSize.
-            alignas(16) unsigned char Tail[TailBufferSize] = {};
-            std::memcpy(Tail, Text + Base, static_cast<std::size_t>(Length - Base));
-            Mask = CandidateMask(Tail, M - 1, First0, First1, Last0, Last1) & ((1u << (Windows - Base)) - 1);
-        }
-        while (Mask != 0)
-        {
-            const int Start = Base + __builtin_ctz(Mask);
-            Mask &= Mask - 1;
-            if (Start < NextStart)
-                continue;
-            if (EqualsPatternAt(Text, Start) && (!FWholeWordOnly || IsWholeWordAt(Text, Length, Start)))
-            {
-                FResults.push_back(Start + 1);
-                NextStart = Start + M;
-            }
-        }
-        Base = std::max(Base + BlockWindows, NextStart);
-    }
-    // Leave the scan state as a finished FindFirst/Next scan of this text would.
-    FTextLength = Length;
-    FTextStart = Text;
-    FTextEnd = Text + Length;
-    FRun = Length;
-    return static_cast<int>(FResults.size());
-#else
-    return FindAllWithScan(std::string_view(reinterpret_cast<const char *>(Text), static_cast<std::size_t>(Length)));
-#endif
-}

@@ -6,8 +6,10 @@
 // Windows-1252 lower case), so ignoring case costs one lookup per byte.
 //
 // FindFirst/Next are the scan itself. FindAll gives exactly the matches FindFirst/Next
-// would give, but finds its candidates with a vector prefilter on the first and last
-// byte of the pattern, since most lines of a document hold no match at all.
+// would give, but usually finds its candidate windows with a vector filter on the first
+// and last byte of the pattern: most lines of a document hold no match at all, and
+// most are short (32 bytes on average in the game's files), so the fixed cost of a line
+// counts as much as the scan.
 
 #include "TTextSearchCustom.h"
 
@@ -15,6 +17,14 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+// How FindAll finds the windows it compares in full. Every filter gives the same matches.
+enum class TCandidateFilter
+{
+    cfScan,   // the skip-table scan of FindFirst/Next
+    cfSse2,   // 16 windows per step; the last fewer than 16 by the scan
+    cfAvx512, // 32 windows per step with masked loads, so no window is left for the scan
+};
 
 class TTextSearch : public TTextSearchCustom
 {
@@ -62,6 +72,13 @@ public:
     int GetMismatchStep() const { return FMismatchStep; }
     int GetPatternLength() const { return FPatternLength; }
 
+    // The fastest filter this processor runs; new engines use it.
+    static TCandidateFilter BestCandidateFilter();
+    static bool CandidateFilterAvailable(TCandidateFilter Filter);
+    TCandidateFilter GetCandidateFilter() const { return FCandidateFilter; }
+    // An unavailable filter is replaced by the scan.
+    void SetCandidateFilter(TCandidateFilter Value);
+
 protected:
     // Whether the match ending at FRun is a whole word, judged on the raw bytes; the
     // end of the text counts as a delimiter.
@@ -72,8 +89,17 @@ private:
     unsigned char TextAt(int I) const;
     bool IsWholeWordAt(const unsigned char *Text, int Length, int Start) const;
     bool EqualsPatternAt(const unsigned char *Text, int Start) const;
-    int FindAllWithPrefilter(const unsigned char *Text, int Length);
     int FindAllWithScan(std::string_view Text);
+    int FindAllWithSse2(const unsigned char *Text, int Length);
+    int FindAllWithAvx512(const unsigned char *Text, int Length);
+    // Collects the matches among the candidate windows Base + bit of Mask; none may
+    // begin before NextStart, which moves past each match taken.
+    void TakeCandidates(const unsigned char *Text, int Length, int Base, unsigned Mask, int &NextStart);
+    // The scan of Next over the windows that begin at FirstWindow or later.
+    template <bool Sensitive>
+    void ScanWindowsFrom(const unsigned char *Text, int Length, int FirstWindow);
+    // Leaves the scan state as a finished FindFirst/Next scan of the text would.
+    int FinishFindAll(const unsigned char *Text, int Length);
 
     int FRun = -1;
     const unsigned char *FTextStart = nullptr;
@@ -95,8 +121,9 @@ private:
     std::string FFoldedPattern;
     // The bytes that compare equal to the pattern's first and last byte (two each at
     // most in this code page; a byte is repeated when it stands alone), and whether
-    // the prefilter can use them.
+    // the vector filters can use them.
     std::array<unsigned char, 2> FFirstBytes{};
     std::array<unsigned char, 2> FLastBytes{};
-    bool FPrefilterReady = false;
+    bool FEndBytesReady = false;
+    TCandidateFilter FCandidateFilter;
 };

@@ -1,5 +1,6 @@
 // The engine against a plain search on random lines and patterns.
 
+#include "PlainSearch.h"
 #include "TTextSearch.h"
 
 #include "CodePage.h"
@@ -12,41 +13,6 @@
 #include <vector>
 
 namespace {
-
-// Every window from left to right; a window that matches is taken and the search goes
-// on after it, a window that is rejected (by the text or the whole-word test) lets the
-// search go on at the next byte. That is what the skip-table scan must find, since all
-// its shifts pass over windows that cannot match.
-std::vector<int> PlainFindAll(std::string_view Text, std::string_view Pattern, bool MatchCase, bool WholeWord)
-{
-    const auto Fold = [MatchCase](char C) {
-        const auto Byte = static_cast<unsigned char>(C);
-        return MatchCase ? Byte : CodePage::ToLower(Byte);
-    };
-    const auto IsWordByte = [](char C) {
-        const auto Byte = static_cast<unsigned char>(C);
-        return Byte == '_' || CodePage::IsAlphaNumeric(Byte);
-    };
-    std::vector<int> Found;
-    const std::size_t M = Pattern.size();
-    std::size_t Start = 0;
-    while (Start + M <= Text.size())
-    {
-        bool Equal = true;
-        for (std::size_t I = 0; I < M && Equal; ++I)
-            Equal = Fold(Text[Start + I]) == Fold(Pattern[I]);
-        const bool Whole = (Start == 0 || !IsWordByte(Text[Start - 1])) &&
-                           (Start + M == Text.size() || !IsWordByte(Text[Start + M]));
-        if (Equal && (!WholeWord || Whole))
-        {
-            Found.push_back(static_cast<int>(Start) + 1);
-            Start += M;
-        }
-        else
-            ++Start;
-    }
-    return Found;
-}
 
 class TRandomText
 {
@@ -127,17 +93,28 @@ TEST(TextSearchAgainstPlainSearch, IdenticalMatchListsOnRandomLines)
         int Rounds;
     };
     const std::vector<TShape> Shapes = {{12, 3, 4000}, {80, 8, 4000}, {150, 60, 1500}};
+    std::vector<TCandidateFilter> Filters;
+    for (TCandidateFilter Filter : {TCandidateFilter::cfScan, TCandidateFilter::cfSse2, TCandidateFilter::cfAvx512})
+        if (TTextSearch::CandidateFilterAvailable(Filter))
+            Filters.push_back(Filter);
     TRandomText Random(20240611);
     for (const TSettings &Settings : AllSettings)
         for (const TShape &Shape : Shapes)
         {
-            TTextSearch Engine;
+            // One engine per filter, all fed the same lines and patterns.
+            std::vector<std::unique_ptr<TTextSearch>> Engines;
+            for (TCandidateFilter Filter : Filters)
+            {
+                Engines.push_back(std::make_unique<TTextSearch>());
+                Engines.back()->SetCandidateFilter(Filter);
+            }
             TSearchOptions Options;
             if (Settings.MatchCase)
                 Options.Include(ssoMatchCase);
             if (Settings.WholeWord)
                 Options.Include(ssoWholeWord);
-            Engine.SetOptions(Options);
+            for (auto &Engine : Engines)
+                Engine->SetOptions(Options);
             int Matches = 0;
             for (int Round = 0; Round < Shape.Rounds; ++Round)
             {
@@ -149,18 +126,22 @@ TEST(TextSearchAgainstPlainSearch, IdenticalMatchListsOnRandomLines)
                 Exact[Line.size()] = 'a'; // the byte after the view is no delimiter
                 const std::string_view View(Exact.get(), Line.size());
 
-                Engine.SetPattern(Pattern);
                 const std::vector<int> Expected =
-                    PlainFindAll(View, Pattern, Settings.MatchCase, Settings.WholeWord);
-                Engine.FindAll(View);
-                std::vector<int> Found;
-                for (int I = 0; I < Engine.GetResultCount(); ++I)
-                    Found.push_back(Engine.GetResult(I));
+                    PlainSearch::FindAll(View, Pattern, Settings.MatchCase, Settings.WholeWord);
+                for (auto &Engine : Engines)
+                {
+                    Engine->SetPattern(Pattern);
+                    Engine->FindAll(View);
+                    std::vector<int> Found;
+                    for (int I = 0; I < Engine->GetResultCount(); ++I)
+                        Found.push_back(Engine->GetResult(I));
+                    ASSERT_EQ(Found, Expected) << "line '" << Line << "' pattern '" << Pattern << "' case "
+                                               << Settings.MatchCase << " whole " << Settings.WholeWord << " filter "
+                                               << static_cast<int>(Engine->GetCandidateFilter());
+                }
                 std::vector<int> Scanned;
-                for (int P = Engine.FindFirst(View); P > 0; P = Engine.Next())
+                for (int P = Engines[0]->FindFirst(View); P > 0; P = Engines[0]->Next())
                     Scanned.push_back(P);
-                ASSERT_EQ(Found, Expected) << "line '" << Line << "' pattern '" << Pattern << "' case "
-                                           << Settings.MatchCase << " whole " << Settings.WholeWord;
                 ASSERT_EQ(Scanned, Expected) << "line '" << Line << "' pattern '" << Pattern << "'";
                 Matches += static_cast<int>(Expected.size());
             }

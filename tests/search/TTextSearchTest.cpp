@@ -28,6 +28,29 @@ std::vector<int> ScanResults(TTextSearch &Engine, std::string_view Text)
     return Results;
 }
 
+std::vector<TCandidateFilter> AvailableFilters()
+{
+    std::vector<TCandidateFilter> Filters;
+    for (TCandidateFilter Filter : {TCandidateFilter::cfScan, TCandidateFilter::cfSse2, TCandidateFilter::cfAvx512})
+        if (TTextSearch::CandidateFilterAvailable(Filter))
+            Filters.push_back(Filter);
+    return Filters;
+}
+
+const char *FilterName(TCandidateFilter Filter)
+{
+    switch (Filter)
+    {
+    case TCandidateFilter::cfSse2:
+        return "SSE2 filter";
+    case TCandidateFilter::cfAvx512:
+        return "AVX-512 filter";
+    case TCandidateFilter::cfScan:
+        break;
+    }
+    return "scan";
+}
+
 TSearchOptions Options(bool MatchCase, bool WholeWord)
 {
     TSearchOptions Result;
@@ -105,7 +128,7 @@ struct TFindCase
     std::vector<int> Expected;
 };
 
-TEST(TextSearchFindAll, MatchesOfOneLine)
+TEST(TextSearchFindAll, MatchesOfOneLineWithEveryCandidateFilter)
 {
     const std::string Long300 = std::string(300, 'k') + "!";
     const std::vector<TFindCase> Cases = {
@@ -137,6 +160,7 @@ TEST(TextSearchFindAll, MatchesOfOneLine)
         {"300 characters found", "x" + Long300 + "x" + Long300, Long300, true, false, {2, 304}},
         {"300 characters, case ignored", "XK" + std::string(299, 'K') + "!", Long300, false, false, {2}},
         {"NUL byte in the pattern", std::string("a\0b", 3), std::string("\0b", 2), true, false, {2}},
+        {"pattern of one NUL byte", std::string("a\0b\0", 4), std::string("\0", 1), true, false, {2, 4}},
         {"matches in several blocks",
          "Name = Tank ; tank tank_x tank\tTANK tank. tank" + std::string(20, ' ') + "tank",
          "tank",
@@ -144,29 +168,33 @@ TEST(TextSearchFindAll, MatchesOfOneLine)
          true,
          {8, 15, 27, 32, 37, 43, 67}},
     };
-    for (const TFindCase &Case : Cases)
-    {
-        SCOPED_TRACE(Case.Name);
-        TTextSearch Engine;
-        Engine.SetOptions(Options(Case.MatchCase, Case.WholeWord));
-        Engine.SetPattern(Case.Pattern);
-        EXPECT_EQ(Engine.FindAll(Case.Text), static_cast<int>(Case.Expected.size()));
-        EXPECT_EQ(AllResults(Engine), Case.Expected);
-        EXPECT_EQ(ScanResults(Engine, Case.Text), Case.Expected);
-        EXPECT_EQ(Engine.GetLength(0), static_cast<int>(Case.Pattern.size()));
-    }
+    for (const TCandidateFilter Filter : AvailableFilters())
+        for (const TFindCase &Case : Cases)
+        {
+            SCOPED_TRACE(Case.Name);
+            TTextSearch Engine;
+            Engine.SetCandidateFilter(Filter);
+            Engine.SetOptions(Options(Case.MatchCase, Case.WholeWord));
+            Engine.SetPattern(Case.Pattern);
+            EXPECT_EQ(Engine.FindAll(Case.Text), static_cast<int>(Case.Expected.size())) << FilterName(Filter);
+            EXPECT_EQ(AllResults(Engine), Case.Expected) << FilterName(Filter);
+            EXPECT_EQ(ScanResults(Engine, Case.Text), Case.Expected);
+            EXPECT_EQ(Engine.GetLength(0), static_cast<int>(Case.Pattern.size()));
+        }
 }
 
 TEST(TextSearchFindAll, EndOfTheViewReadsAsNulWithoutReadingPastIt)
 {
     // A buffer of exactly the line's size: reading past it fails under AddressSanitizer.
     const std::string Line = "Weapon = tank";
+    for (const TCandidateFilter Filter : AvailableFilters())
     for (std::size_t Length : {Line.size(), Line.size() - 1})
     {
         auto Exact = std::make_unique<char[]>(Length);
         std::copy_n(Line.data(), Length, Exact.get());
         const std::string_view View(Exact.get(), Length);
         TTextSearch Engine;
+        Engine.SetCandidateFilter(Filter);
         Engine.SetOptions({ssoWholeWord});
         Engine.SetPattern(std::string(View.substr(9)));
         EXPECT_EQ(Engine.FindAll(View), 1) << View;
@@ -174,11 +202,15 @@ TEST(TextSearchFindAll, EndOfTheViewReadsAsNulWithoutReadingPastIt)
     }
     // The view ends inside a word of the larger string: the end still counts as a delimiter.
     const std::string Larger = "Weapon tankX";
-    TTextSearch Engine;
-    Engine.SetOptions({ssoWholeWord});
-    Engine.SetPattern("tank");
-    EXPECT_EQ(Engine.FindAll(std::string_view(Larger).substr(0, 11)), 1);
-    EXPECT_EQ(Engine.FindAll(Larger), 0);
+    for (const TCandidateFilter Filter : AvailableFilters())
+    {
+        TTextSearch Engine;
+        Engine.SetCandidateFilter(Filter);
+        Engine.SetOptions({ssoWholeWord});
+        Engine.SetPattern("tank");
+        EXPECT_EQ(Engine.FindAll(std::string_view(Larger).substr(0, 11)), 1) << FilterName(Filter);
+        EXPECT_EQ(Engine.FindAll(Larger), 0) << FilterName(Filter);
+    }
 }
 
 TEST(TextSearchFindAll, EmptyPatternRaisesEveryTimeUntilAPatternIsSet)
@@ -263,6 +295,19 @@ TEST(TextSearchFindAll, EnginesWithDifferentCaseSettingsKeepTheirOwnRule)
         Switching.FindAll("X");
         Switching.SetSensitive(false);
         EXPECT_EQ(Switching.FindAll("X"), 1);
+    }
+}
+
+TEST(TextSearchFindAll, NewEnginesUseTheBestFilterAndUnavailableOnesFallBackToTheScan)
+{
+    TTextSearch Engine;
+    EXPECT_EQ(Engine.GetCandidateFilter(), TTextSearch::BestCandidateFilter());
+    EXPECT_TRUE(TTextSearch::CandidateFilterAvailable(TTextSearch::BestCandidateFilter()));
+    for (TCandidateFilter Filter : {TCandidateFilter::cfScan, TCandidateFilter::cfSse2, TCandidateFilter::cfAvx512})
+    {
+        Engine.SetCandidateFilter(Filter);
+        EXPECT_EQ(Engine.GetCandidateFilter(),
+                  TTextSearch::CandidateFilterAvailable(Filter) ? Filter : TCandidateFilter::cfScan);
     }
 }
 

@@ -1,0 +1,91 @@
+// The search engine over a document of about 100 MiB (the corpus concatenated) held
+// in a line list: FindAll on every line, as the search-and-replace driver calls it.
+// Bytes per second counts every byte of every line searched. Goal: 2 GB/s or more.
+// bench/peers/search.sh times grep -c -F on the same file for comparison.
+
+#include "BenchCorpus.h"
+#include "TLineList.h"
+#include "TTextSearch.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+// An 8-letter word of the game's files: about 38,000 times in the 41 MB corpus.
+constexpr const char *SearchWord = "Behavior";
+
+struct TDocument
+{
+    TLineList Lines;
+    std::int64_t Bytes = 0;
+    TDocument()
+    {
+        Lines.LoadFromFile(BenchCorpus::ConcatenatedFile(100 * BenchCorpus::MiB));
+        for (int I = 0; I < Lines.GetCount(); ++I)
+            Bytes += static_cast<std::int64_t>(Lines.Get(I).size());
+    }
+};
+
+const TDocument &Document()
+{
+    static const TDocument Instance;
+    return Instance;
+}
+
+void BM_FindAllLines(benchmark::State &State)
+{
+    const TDocument &Doc = Document();
+    TTextSearch Engine;
+    TSearchOptions Options;
+    if (State.range(0) != 0)
+        Options.Include(ssoMatchCase);
+    if (State.range(1) != 0)
+        Options.Include(ssoWholeWord);
+    Engine.SetOptions(Options);
+    Engine.SetPattern(SearchWord);
+    const int Count = Doc.Lines.GetCount();
+    std::int64_t Matches = 0;
+    for (auto _ : State)
+    {
+        Matches = 0;
+        for (int Index = 0; Index < Count; ++Index)
+            Matches += Engine.FindAll(Doc.Lines.Get(Index));
+        benchmark::DoNotOptimize(Matches);
+    }
+    State.SetBytesProcessed(State.iterations() * Doc.Bytes);
+    State.counters["lines"] = Count;
+    State.counters["matches"] = static_cast<double>(Matches);
+}
+BENCHMARK(BM_FindAllLines)
+    ->ArgNames({"match_case", "whole_word"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The floor under the figures above: reaching every line's text and length.
+void BM_VisitLines(benchmark::State &State)
+{
+    const TDocument &Doc = Document();
+    const int Count = Doc.Lines.GetCount();
+    for (auto _ : State)
+    {
+        std::int64_t Sum = 0;
+        for (int Index = 0; Index < Count; ++Index)
+        {
+            const std::string_view Line = Doc.Lines.Get(Index);
+            Sum += static_cast<std::int64_t>(Line.size()) + (Line.empty() ? 0 : Line.back());
+        }
+        benchmark::DoNotOptimize(Sum);
+    }
+    State.SetBytesProcessed(State.iterations() * Doc.Bytes);
+}
+BENCHMARK(BM_VisitLines)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
