@@ -1,0 +1,389 @@
+// The search-and-replace driver of the editor control: one search, one replacement or
+// one replace-all over the document. It decides the area from the options, the caret
+// and the selection, walks the area line by line asking the search engine for each
+// line's matches, selects and shows the match it takes, asks OnReplaceText when
+// prompting, has the engine replace the match and keeps the line's remaining positions
+// right with the line offset. It returns the number of matches taken.
+//
+// A replace-all without prompting rebuilds each line once (ReplaceLineText: one undo
+// entry per changed line, all in the call's undo block) instead of replacing match by
+// match, which would move the rest of the line once per match and keep one undo entry
+// per match. The last line with a match goes the ordinary way, so that the caret, the
+// selection and the view end exactly as after match-by-match replacing; the lines
+// before it replay the view's moves (the caret to the line's start, scrolled into view
+// with centring), which are all that a match leaves behind once the next one is taken.
+
+#include "TCustomEditControl.h"
+
+#include "Exceptions.h"
+#include "TTextSearchCustom.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+enum class TAreaShape { asStream, asLine, asColumn };
+
+// The part of the document one call searches. Start and End are (column, line); an end
+// column is exclusive.
+struct TSearchArea
+{
+    TPoint Start;
+    TPoint End;
+    TAreaShape Shape = TAreaShape::asStream;
+
+    // Whether a match of Length bytes at column Position of Line lies inside the area.
+    bool Accepts(int Line, int Position, int Length) const
+    {
+        switch (Shape)
+        {
+        case TAreaShape::asStream:
+            return !(Line == Start.Y && Position < Start.X) && !(Line == End.Y && Position + Length > End.X);
+        case TAreaShape::asLine:
+            return true;
+        case TAreaShape::asColumn:
+            // A column selection without width takes every match of its lines.
+            return End.X - Start.X < 1 || (Start.X <= Position && Position + Length <= End.X);
+        }
+        return true;
+    }
+};
+
+// The state of one SearchReplace call; nothing of it outlives the call.
+class TSearchReplaceCall
+{
+public:
+    TSearchReplaceCall(TCustomEditControl &Control, TTextSearchCustom &Engine, const std::string &ASearch,
+                       const std::string &AReplace, TSearchOptions Options)
+        : FControl(Control), FEngine(Engine), FSearch(ASearch), FReplaceText(AReplace), FOptions(Options),
+          FBackwards(Options.Contains(ssoBackwards)), FPrompting(Options.Contains(ssoPrompt)),
+          FReplace(Options.Contains(ssoReplace)), FReplaceAll(Options.Contains(ssoReplaceAll))
+    {
+    }
+
+    int Run()
+    {
+        if (!FControl.GetSelAvail())
+            FOptions.Exclude(ssoSelectedOnly);
+        FindArea();
+
+        FEngine.SetOptions(FOptions);
+        FEngine.SetPattern(FSearch);
+        FControl.DoOnPaintTransient(TTransientType::ttBefore);
+        try
+        {
+            if (FReplaceAll)
+                LockPaint();
+            if (FReplaceAll && !FPrompting)
+                BeginUndoBlock();
+            if (CanRebuildLines())
+                RebuildLines();
+            else
+                LineLoop();
+        }
+        catch (...)
+        {
+            // The brackets are closed also on failure; the first failure is the one reported.
+            try
+            {
+                Finish();
+            }
+            catch (...)
+            {
+            }
+            throw;
+        }
+        Finish();
+        return FCount;
+    }
+
+private:
+    void FindArea()
+    {
+        if (FOptions.Contains(ssoSelectedOnly))
+        {
+            FArea.Start = FControl.GetBlockBegin();
+            FArea.End = FControl.GetBlockEnd();
+            switch (FControl.GetSelectionMode())
+            {
+            case TSelectionMode::smNormal:
+                FArea.Shape = TAreaShape::asStream;
+                break;
+            case TSelectionMode::smLine:
+                FArea.Shape = TAreaShape::asLine;
+                FArea.Start.X = 1;
+                FArea.End.X = FControl.LineLength(FArea.End.Y) + 1;
+                break;
+            case TSelectionMode::smColumn:
+                FArea.Shape = TAreaShape::asColumn;
+                if (FArea.Start.X > FArea.End.X)
+                    std::swap(FArea.Start.X, FArea.End.X);
+                break;
+            }
+        }
+        else
+        {
+            const int LineCount = FControl.Lines().GetCount();
+            FArea.Shape = TAreaShape::asStream;
+            FArea.Start = TPoint{1, 1};
+            FArea.End = TPoint{FControl.LineLength(LineCount) + 1, LineCount};
+            if (!FOptions.Contains(ssoEntireScope))
+            {
+                if (FBackwards)
+                    FArea.End = FControl.GetCaretXY();
+                else
+                    FArea.Start = FControl.GetCaretXY();
+            }
+        }
+    }
+
+    int FirstLine() const { return FBackwards ? FArea.End.Y : FArea.Start.Y; }
+    int LineStep() const { return FBackwards ? -1 : 1; }
+    bool InArea(int Line) const { return Line >= FArea.Start.Y && Line <= FArea.End.Y; }
+
+    void LockPaint()
+    {
+        FControl.IncPaintLock();
+        FPaintLocked = true;
+    }
+
+    void BeginUndoBlock()
+    {
+        FControl.BeginUndoBlock();
+        FUndoBlockBegun = true;
+    }
+
+    void Finish()
+    {
+        std::exception_ptr Failure;
+        if (FPaintLocked)
+        {
+            FPaintLocked = false;
+            try
+            {
+                FControl.DecPaintLock();
+            }
+            catch (...)
+            {
+                Failure = std::current_exception();
+            }
+        }
+        if (FUndoBlockBegun)
+        {
+            FUndoBlockBegun = false;
+            try
+            {
+                FControl.EndUndoBlock();
+            }
+            catch (...)
+            {
+                if (!Failure)
+                    Failure = std::current_exception();
+            }
+        }
+        FControl.DoOnPaintTransient(TTransientType::ttAfter);
+        if (Failure)
+            std::rethrow_exception(Failure);
+    }
+
+    void LineLoop()
+    {
+        for (int Line = FirstLine(); InArea(Line); Line += LineStep())
+            if (!SearchLine(Line))
+                return;
+    }
+
+    // Takes the matches of one line in order; false when the call ends.
+    bool SearchLine(int Line)
+    {
+        const int Matches = FEngine.FindAll(FControl.Lines().Get(Line - 1));
+        int Offset = 0;
+        for (int K = 0; K < Matches; ++K)
+        {
+            const int Index = FBackwards ? Matches - 1 - K : K;
+            const int Position = FEngine.GetResult(Index) + Offset;
+            const int Length = FEngine.GetLength(Index);
+            if (!FArea.Accepts(Line, Position, Length))
+                continue;
+            ++FCount;
+            SelectMatch(Line, Position, Length);
+            if (!FReplace && !FReplaceAll)
+                return false;
+
+            TReplaceAction Action = TReplaceAction::raReplace;
+            if (FPrompting && FControl.OnReplaceText)
+            {
+                Action = FControl.DoOnReplaceText(FSearch, FReplaceText, Line, Position);
+                if (Action == TReplaceAction::raCancel)
+                    return false;
+            }
+            if (Action == TReplaceAction::raReplaceAll)
+            {
+                if (!FReplaceAll)
+                {
+                    FReplaceAll = true;
+                    LockPaint();
+                }
+                FPrompting = false;
+                BeginUndoBlock();
+            }
+            if (Action == TReplaceAction::raReplace || Action == TReplaceAction::raReplaceAll)
+            {
+                FEngine.Replace(FReplaceText, &FControl);
+                if (!FBackwards)
+                {
+                    // The later matches of the line were found in the text before this
+                    // replacement; the area's end keeps pointing at the same character.
+                    const int Delta = static_cast<int>(FReplaceText.size()) - Length;
+                    FControl.SetCaretX(Position + static_cast<int>(FReplaceText.size()));
+                    Offset += Delta;
+                    if (FArea.Shape != TAreaShape::asColumn && Line == FArea.End.Y)
+                        FArea.End.X += Delta;
+                }
+            }
+            if (!FReplaceAll)
+                return false;
+        }
+        return true;
+    }
+
+    void SelectMatch(int Line, int Position, int Length)
+    {
+        const TPoint MatchEnd{Position + Length, Line};
+        FControl.SetBlockBegin(TPoint{Position, Line});
+        ShowLine(Line);
+        FControl.SetBlockEnd(MatchEnd);
+        FControl.SetCaretXY(MatchEnd);
+        FControl.SetCaretXY(FBackwards ? FControl.GetBlockBegin() : MatchEnd);
+    }
+
+    // The line comes into view, in the middle of the window if it was outside, and the
+    // view scrolls back to the first column.
+    void ShowLine(int Line)
+    {
+        FControl.PlaceCaretDirect(TPoint{1, Line});
+        FControl.EnsureCursorPosVisibleEx(true);
+    }
+
+    // --- Replace-all by whole lines ---------------------------------------------------
+
+    // A replacement with a line break changes the line count, and a read-only control
+    // ignores replacements while the caret still moves: both go match by match.
+    bool CanRebuildLines() const
+    {
+        return FReplaceAll && !FPrompting && !FControl.GetReadOnly() &&
+               FReplaceText.find_first_of("\r\n") == std::string::npos;
+    }
+
+    // A line with the matches the area takes replaced, and their number.
+    struct TRebuiltLine
+    {
+        int Line = 0;
+        int Count = 0;
+        std::string Text;
+    };
+
+    // False when the area takes no match of Line. The area's end column is never moved
+    // here: in a forward search only the area's last line moves it, and that line, when
+    // it has a match, is the last line with one and goes the ordinary way.
+    bool RebuildLine(int Line, TRebuiltLine &Out)
+    {
+        const std::string_view Text = FControl.Lines().Get(Line - 1);
+        const int Matches = FEngine.FindAll(Text);
+        if (Matches == 0)
+            return false;
+        const int ReplaceLength = static_cast<int>(FReplaceText.size());
+        FTaken.clear();
+        int Offset = 0;
+        for (int K = 0; K < Matches; ++K)
+        {
+            const int Index = FBackwards ? Matches - 1 - K : K;
+            const int Found = FEngine.GetResult(Index);
+            const int Length = FEngine.GetLength(Index);
+            if (!FArea.Accepts(Line, Found + Offset, Length))
+                continue;
+            FTaken.push_back(Found);
+            if (!FBackwards)
+                Offset += ReplaceLength - Length;
+        }
+        if (FTaken.empty())
+            return false;
+        if (FBackwards)
+            std::reverse(FTaken.begin(), FTaken.end());
+
+        const auto PatternLength = static_cast<std::size_t>(FEngine.GetLength(0));
+        Out.Line = Line;
+        Out.Count = static_cast<int>(FTaken.size());
+        Out.Text.clear();
+        Out.Text.reserve(Text.size() + FTaken.size() * FReplaceText.size());
+        std::size_t Copied = 0;
+        for (const int Found : FTaken)
+        {
+            const auto Start = static_cast<std::size_t>(Found - 1);
+            Out.Text.append(Text.substr(Copied, Start - Copied));
+            Out.Text.append(FReplaceText);
+            Copied = Start + PatternLength;
+        }
+        Out.Text.append(Text.substr(Copied));
+        return true;
+    }
+
+    void CommitLine(const TRebuiltLine &Rebuilt)
+    {
+        FCount += Rebuilt.Count;
+        ShowLine(Rebuilt.Line);
+        FControl.ReplaceLineText(Rebuilt.Line - 1, Rebuilt.Text);
+    }
+
+    void RebuildLines()
+    {
+        // Each line with a match is committed when the next one is found, so the last
+        // one is known when the walk ends.
+        TRebuiltLine Pending;
+        TRebuiltLine Next;
+        bool HavePending = false;
+        for (int Line = FirstLine(); InArea(Line); Line += LineStep())
+        {
+            if (!RebuildLine(Line, Next))
+                continue;
+            if (HavePending)
+                CommitLine(Pending);
+            std::swap(Pending, Next);
+            HavePending = true;
+        }
+        if (HavePending)
+            SearchLine(Pending.Line);
+    }
+
+    TCustomEditControl &FControl;
+    TTextSearchCustom &FEngine;
+    const std::string &FSearch;
+    const std::string &FReplaceText;
+    TSearchOptions FOptions;
+    bool FBackwards;
+    bool FPrompting;
+    bool FReplace;
+    bool FReplaceAll;
+    TSearchArea FArea;
+    int FCount = 0;
+    bool FPaintLocked = false;
+    bool FUndoBlockBegun = false;
+    std::vector<int> FTaken; // the engine's positions of the matches taken in a line
+};
+
+} // namespace
+
+int TCustomEditControl::SearchReplace(const std::string &ASearch, const std::string &AReplace, TSearchOptions AOptions)
+{
+    TTextSearchCustom *Engine = GetSearchEngine();
+    if (Engine == nullptr)
+        throw EEditControlError("No search engine has been assigned");
+    if (ASearch.empty())
+        return 0;
+    return TSearchReplaceCall(*this, *Engine, ASearch, AReplace, AOptions).Run();
+}
