@@ -129,7 +129,22 @@ std::size_t TReplacementFile::Write(const void *Buffer, std::size_t Count)
             break;
         Done += static_cast<std::size_t>(Put);
     }
+    FWritten += Done;
+    StartWriteBack();
     return Done;
+}
+
+void TReplacementFile::StartWriteBack()
+{
+    // Hands each full stretch to the disk while the rest is still being written, so
+    // the flush in Commit waits only for the last stretch instead of the whole file.
+    if (FDirect || FWritten - FWriteBackStart < WriteBackStretch)
+        return;
+#ifdef SYNC_FILE_RANGE_WRITE
+    ::sync_file_range(FHandle, static_cast<off_t>(FWriteBackStart), static_cast<off_t>(FWritten - FWriteBackStart),
+                      SYNC_FILE_RANGE_WRITE);
+#endif
+    FWriteBackStart = FWritten;
 }
 
 std::int64_t TReplacementFile::Seek(std::int64_t Offset, TSeekOrigin Origin)

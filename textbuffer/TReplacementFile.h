@@ -38,12 +38,17 @@ public:
     const std::string &ResolvedName() const { return FResolvedName; }
 
 private:
+    static constexpr std::size_t WriteBackStretch = std::size_t{8} << 20;
+
     void Discard();
+    void StartWriteBack();
 
     std::string FFileName;
     std::string FResolvedName;
     std::string FTemporaryName;
     int FHandle = -1;
+    std::size_t FWritten = 0;        // bytes written so far (writes are sequential)
+    std::size_t FWriteBackStart = 0; // first byte not yet handed to the disk
     bool FDirect = false;
     bool FCommitted = false;
 };
