@@ -1,0 +1,97 @@
+// HTML export of a document of about 100 MiB (the corpus concatenated) held in a line
+// list, with the editor window's exporter and highlighter settings, in process: the
+// lines are loaded once, outside the measured time. Bytes per second counts the
+// document's bytes (the line breaks the exporter writes included: each line counts
+// its bytes plus two). Goals: 300 MB/s or more; peak memory of the process at most
+// 4 times the output's size.
+//
+// Two cases:
+// - ExportAll/reused: one exporter exports again and again, as an editor window does;
+//   the buffer's pages are already touched after the first export.
+// - ExportAll/fresh: a new exporter for every export, so every export pays the first
+//   touch of fresh memory for its whole output (what tesvor-cli does once).
+
+#include "BenchCorpus.h"
+#include "EditorWindowExport.h"
+#include "EditorWindowHighlighting.h"
+#include "TGeneralHighlighter.h"
+#include "THTMLExporter.h"
+#include "TLineList.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+struct TDocument
+{
+    TLineList Lines;
+    std::int64_t Bytes = 0;
+    TDocument()
+    {
+        Lines.LoadFromFile(BenchCorpus::ConcatenatedFile(100 * BenchCorpus::MiB));
+        for (int Index = 0; Index < Lines.GetCount(); ++Index)
+            Bytes += static_cast<std::int64_t>(Lines.Get(Index).size()) + 2;
+    }
+};
+
+TDocument &Document()
+{
+    static TDocument Instance;
+    return Instance;
+}
+
+void Report(benchmark::State &State, std::size_t OutputBytes)
+{
+    const double MB = 1e6;
+    State.SetBytesProcessed(State.iterations() * Document().Bytes);
+    State.counters["in_MB"] = static_cast<double>(Document().Bytes) / MB;
+    State.counters["out_MB"] = static_cast<double>(OutputBytes) / MB;
+    State.counters["peak_rss_MB"] = static_cast<double>(BenchCorpus::PeakRss()) / MB;
+    State.counters["peak/out"] = static_cast<double>(BenchCorpus::PeakRss()) / static_cast<double>(OutputBytes);
+}
+
+void ExportReused(benchmark::State &State)
+{
+    TDocument &Doc = Document();
+    TGeneralHighlighter Highlighter;
+    ApplyEditorWindowSettings(Highlighter);
+    THTMLExporter Exporter;
+    ApplyEditorWindowExportSettings(Exporter, &Highlighter);
+    for (auto _ : State)
+    {
+        Exporter.ExportAll(&Doc.Lines);
+        benchmark::DoNotOptimize(Exporter.GetBufferSize());
+    }
+    Report(State, Exporter.GetBufferSize());
+}
+
+void ExportFresh(benchmark::State &State)
+{
+    TDocument &Doc = Document();
+    TGeneralHighlighter Highlighter;
+    ApplyEditorWindowSettings(Highlighter);
+    std::size_t OutputBytes = 0;
+    for (auto _ : State)
+    {
+        auto Exporter = std::make_unique<THTMLExporter>();
+        ApplyEditorWindowExportSettings(*Exporter, &Highlighter);
+        Exporter->ExportAll(&Doc.Lines);
+        OutputBytes = Exporter->GetBufferSize();
+        State.PauseTiming(); // giving the memory back is not part of the export
+        Exporter.reset();
+        State.ResumeTiming();
+    }
+    Report(State, OutputBytes);
+}
+
+} // namespace
+
+// The fresh case runs first, so its peak memory is not that of a reused buffer plus a
+// fresh one.
+BENCHMARK(ExportFresh)->Name("ExportAll/fresh")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ExportReused)->Name("ExportAll/reused")->Unit(benchmark::kMillisecond)->Iterations(5);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Whole-process HTML export: tesvor-cli export against the tools a user would
+# otherwise use, on the same 10 MB and 100 MB inputs (the corpus concatenated, as the
+# in-process benchmark builds them). Each command runs 3 times; the best wall time
+# counts, and user+system CPU time is shown beside it (on a busy machine the wall time
+# includes waiting for a CPU). Goal: tesvor-cli at least 10 times faster than the
+# fastest peer on both inputs.
+#
+# Installs the peers' Debian packages when missing; nothing else in the project needs
+# them. Run by scripts/bench after the benchmarks (build/ is built).
+#   bench/peers/export.sh [--small-only]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+build_dir="${TESVOR_BENCH_BUILD:-build}"
+cli="$build_dir/cli/tesvor-cli"
+if [ ! -x "$cli" ]; then
+  echo "export peers: $cli is not built; skipped"
+  exit 0
+fi
+
+packages=(libkf5syntaxhighlighting-tools source-highlight highlight python3-pygments)
+missing=()
+for pkg in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  if ! { $sudo apt-get update -qq && $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >/dev/null 2>&1; then
+    echo "export peers: cannot install ${missing[*]}; the missing peers are skipped"
+  fi
+fi
+
+corpus="${TESVOR_CORPUS_DIR:-../shared/corpus}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# An input of at least $1 MiB made of whole corpus files, in sorted path order.
+make_input() {
+  local mib=$1 out="$work/input-$1MiB.ini" size=0
+  mapfile -d '' files < <(find "$corpus" -type f -print0 | LC_ALL=C sort -z)
+  : > "$out"
+  while [ "$size" -lt $((mib * 1024 * 1024)) ]; do
+    for f in "${files[@]}"; do
+      cat "$f" >> "$out"
+      size=$(stat -c %s "$out")
+      [ "$size" -ge $((mib * 1024 * 1024)) ] && break
+    done
+  done
+  echo "$out"
+}
+
+# Best of 3: prints "WALL_SECONDS CPU_SECONDS" or "failed".
+time_best() {
+  local best="" best_cpu="" i
+  for i in 1 2 3; do
+    local t
+    if ! t=$( { /usr/bin/env TIMEFORMAT='%R %U %S' bash -c 'time "$@" >/dev/null 2>&1' _ "$@"; } 2>&1 | tail -n 1 ); then
+      echo failed; return
+    fi
+    local wall cpu
+    wall=$(echo "$t" | awk '{print $1}')
+    cpu=$(echo "$t" | awk '{printf "%.3f", $2 + $3}')
+    if [ -z "$best" ] || awk -v a="$wall" -v b="$best" 'BEGIN{exit !(a < b)}'; then
+      best=$wall; best_cpu=$cpu
+    fi
+  done
+  echo "$best $best_cpu"
+}
+
+run_peer() { # NAME MIB INPUT COMMAND...
+  local name=$1 mib=$2 input=$3; shift 3
+  local bytes result
+  bytes=$(stat -c %s "$input")
+  result=$(time_best "$@")
+  if [ "$result" = failed ]; then
+    printf '%-28s %4s MiB  failed\n' "$name" "$mib"
+    return
+  fi
+  read -r wall cpu <<<"$result"
+  printf '%-28s %4s MiB  wall %8.3f s  cpu %8.3f s  %8.1f MB/s\n' "$name" "$mib" "$wall" "$cpu" \
+    "$(awk -v b="$bytes" -v w="$wall" 'BEGIN{print b / 1e6 / w}')"
+  echo "${name// /_} $mib $wall" >> "$work/results"
+}
+
+sizes=(10 100)
+[ "${1:-}" = "--small-only" ] && sizes=(10)
+for mib in "${sizes[@]}"; do
+  input=$(make_input "$mib")
+  run_peer "tesvor-cli export" "$mib" "$input" "$cli" export "$input" "$work/out.html"
+  command -v kate-syntax-highlighter >/dev/null &&
+    run_peer "kate-syntax-highlighter" "$mib" "$input" kate-syntax-highlighter -s 'INI Files' -f html -o "$work/kate.html" "$input"
+  command -v source-highlight >/dev/null &&
+    run_peer "source-highlight" "$mib" "$input" source-highlight -s ini -f html -i "$input" -o "$work/sh.html"
+  command -v highlight >/dev/null &&
+    run_peer "highlight" "$mib" "$input" highlight -S ini -O html -i "$input" -o "$work/hl.html"
+  # pygmentize runs at a few MB/s: on the big input only when the small one was quick.
+  if command -v pygmentize >/dev/null; then
+    if [ "$mib" -le 10 ] || awk '$1 == "pygmentize" && $2 <= 10 && $3 < 20 {found = 1} END {exit !found}' "$work/results"; then
+      run_peer "pygmentize" "$mib" "$input" pygmentize -l ini -f html -o "$work/pyg.html" "$input"
+    else
+      printf '%-28s %4s MiB  not run (over 20 s on 10 MiB)\n' "pygmentize" "$mib"
+    fi
+  fi
+  own=$(awk -v m="$mib" '$2 == m && $1 == "tesvor-cli_export" {print $3}' "$work/results")
+  fastest=$(awk -v m="$mib" '$2 == m && $1 != "tesvor-cli_export" {print $3}' "$work/results" | sort -g | head -n 1)
+  if [ -n "$own" ] && [ -n "$fastest" ]; then
+    echo "speed-up over the fastest peer on $mib MiB: $(awk -v a="$fastest" -v b="$own" 'BEGIN{printf "%.1f", a / b}')x (goal 10x)"
+  fi
+  rm -f "$work"/*.html
+done
