@@ -219,14 +219,15 @@ void TCustomEditControl::TImpl::InsertAtSelection(std::string_view Text, bool Co
     {
         // Each line of the text goes to the next row at the same display column; rows
         // are added at the end of the document when needed.
-        const std::vector<std::string> Pieces = SplitIntoPieces(Text);
+        const TEditText Pieces = SplitIntoPieces(Text);
         const int Column = ToDisplay(Caret.Y, Caret.X);
-        for (std::size_t Index = 0; Index < Pieces.size(); ++Index)
+        const int Top = Caret.Y;
+        for (int Index = 0; Index < Pieces.Count(); ++Index)
         {
-            const int Row = Caret.Y + static_cast<int>(Index);
+            const int Row = Top + Index;
             if (Row > RowCount())
-                InsertPieces(DocumentEnd(), {std::string(), std::string()});
-            End = InsertPieces(TPoint{ToByte(Row, Column), Row}, {Pieces[Index]});
+                InsertPieces(DocumentEnd(), TEditText{std::string_view(), std::string_view()});
+            End = InsertPieces(TPoint{ToByte(Row, Column), Row}, TEditText{Pieces.Piece(Index)});
         }
     }
     else
@@ -243,7 +244,7 @@ void TCustomEditControl::TImpl::TypeChar(char Char)
         DeleteSelection();
     else if (!InsertMode && Caret.X <= RowLength(Caret.Y))
         DeleteText(Caret, TPoint{Caret.X + 1, Caret.Y});
-    const TPoint End = InsertPieces(Caret, {std::string(1, Char)}, true);
+    const TPoint End = InsertPieces(Caret, TEditText{std::string_view(&Char, 1)}, true);
     SetSelection(End, End);
     SetCaret(End);
     EnsureVisible(false);
@@ -259,7 +260,7 @@ void TCustomEditControl::TImpl::LineBreak()
     while (Indent < Line.size() && Indent < static_cast<std::size_t>(Caret.X - 1) &&
            (Line[Indent] == ' ' || Line[Indent] == '\t'))
         ++Indent;
-    const TPoint End = InsertPieces(Caret, {std::string(), std::string(Line.substr(0, Indent))});
+    const TPoint End = InsertPieces(Caret, TEditText{std::string_view(), Line.substr(0, Indent)});
     SetSelection(End, End);
     SetCaret(End);
     EnsureVisible(false);

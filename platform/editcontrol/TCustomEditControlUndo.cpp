@@ -39,29 +39,29 @@ private:
 
 } // namespace
 
-std::vector<std::string> SplitIntoPieces(std::string_view Text)
+TEditText SplitIntoPieces(std::string_view Text)
 {
-    std::vector<std::string> Pieces;
+    TEditText Pieces;
     std::size_t Start = 0;
     for (std::size_t Index = 0; Index < Text.size(); ++Index)
     {
         const char Byte = Text[Index];
         if (Byte != '\r' && Byte != '\n')
             continue;
-        Pieces.emplace_back(Text.substr(Start, Index - Start));
+        Pieces.Append(Text.substr(Start, Index - Start));
         if (Byte == '\r' && Index + 1 < Text.size() && Text[Index + 1] == '\n')
             ++Index;
         Start = Index + 1;
     }
-    Pieces.emplace_back(Text.substr(Start));
+    Pieces.Append(Text.substr(Start));
     return Pieces;
 }
 
 // ---------------------------------------------------------------------------------------
 // Primitive edits
 
-TPoint TCustomEditControl::TImpl::RawInsert(TPoint At, const std::vector<std::string> &Pieces,
-                                            const std::vector<TLineRange> *Ranges, bool *AddedFirstRow)
+TPoint TCustomEditControl::TImpl::RawInsert(TPoint At, const TEditText &Pieces, const TEditRangeRuns *Ranges,
+                                            bool *AddedFirstRow)
 {
     TInternalEditScope Internal(InternalEdit);
     if (AddedFirstRow)
@@ -76,9 +76,9 @@ TPoint TCustomEditControl::TImpl::RawInsert(TPoint At, const std::vector<std::st
     const int Index = At.Y - 1;
     const std::string_view Line = RowText(At.Y);
     TPoint End;
-    if (Pieces.size() <= 1)
+    if (Pieces.Count() <= 1)
     {
-        const std::string_view Piece = Pieces.empty() ? std::string_view() : std::string_view(Pieces[0]);
+        const std::string_view Piece = Pieces.Empty() ? std::string_view() : Pieces.Piece(0);
         std::string NewLine;
         NewLine.reserve(Line.size() + Piece.size());
         NewLine.append(Line.substr(0, At.X - 1)).append(Piece).append(Line.substr(At.X - 1));
@@ -89,57 +89,64 @@ TPoint TCustomEditControl::TImpl::RawInsert(TPoint At, const std::vector<std::st
     }
     else
     {
-        const int Added = static_cast<int>(Pieces.size()) - 1;
+        const int Added = Pieces.Count() - 1;
         std::string First;
-        First.reserve(At.X - 1 + Pieces[0].size());
-        First.append(Line.substr(0, At.X - 1)).append(Pieces[0]);
-        std::vector<std::string> NewRows(Pieces.begin() + 1, Pieces.end());
-        NewRows.back().append(Line.substr(At.X - 1));
+        First.reserve(At.X - 1 + Pieces.Piece(0).size());
+        First.append(Line.substr(0, At.X - 1)).append(Pieces.Piece(0));
+        std::string Last;
+        Last.reserve(Pieces.Last().size() + Line.size() - (At.X - 1));
+        Last.append(Pieces.Last()).append(Line.substr(At.X - 1));
         const TLineRange OldRange = Lines.GetRange(Index);
-        Lines.Put(Index, First);
-        Lines.InsertStrings(Index + 1, NewRows);
+        {
+            // One bracket around the whole insertion: the rows between arrive through
+            // one block insertion and a Put each, with no copy of their text here.
+            TUpdateBracket Bracket(Lines);
+            Lines.Put(Index, First);
+            Lines.InsertLines(Index + 1, Added);
+            for (int Row = 1; Row < Added; ++Row)
+                Lines.Put(Index + Row, Pieces.Piece(Row));
+            Lines.Put(Index + Added, Last);
+        }
         if (Highlighter)
         {
-            if (Ranges && static_cast<int>(Ranges->size()) == Added + 1)
+            if (Ranges && Ranges->Count() == Added + 1)
             {
-                for (int Row = 0; Row <= Added; ++Row)
-                    Lines.PutRange(Index + Row, (*Ranges)[Row]);
+                Ranges->ForEach([&](int Row, TLineRange Range) { Lines.PutRange(Index + Row, Range); });
                 Rescan(Index + Added + 1);
             }
             else
             {
-                for (int Row = 0; Row < Added; ++Row)
-                    Lines.PutRange(Index + Row, NotScannedRange);
-                // The last new row ends where the split row ended: the rows below were
-                // scanned from that state.
+                // The rows from the block insertion hold 0, which no scan produces; the
+                // first row is marked too. The last new row ends where the split row
+                // ended: the rows below were scanned from that state.
+                Lines.PutRange(Index, NotScannedRange);
                 Lines.PutRange(Index + Added, OldRange);
                 Rescan(Index);
             }
         }
         // A line break inserted at a row's start moves that row's bookmark down with it.
-        if (At.X == 1 && Pieces.back().empty())
+        if (At.X == 1 && Pieces.Last().empty())
             Bookmarks.RowsInserted(At.Y, Added);
         else
             Bookmarks.RowsInserted(At.Y + 1, Added);
         InvalidateAll();
-        End = TPoint{static_cast<int>(Pieces.back().size()) + 1, At.Y + Added};
+        End = TPoint{static_cast<int>(Pieces.Last().size()) + 1, At.Y + Added};
     }
     KnownLineCount = LineCount();
     return End;
 }
 
-void TCustomEditControl::TImpl::RawDelete(TPoint B, TPoint E, std::vector<std::string> *Pieces,
-                                          std::vector<TLineRange> *Ranges)
+void TCustomEditControl::TImpl::RawDelete(TPoint B, TPoint E, TEditText *Pieces, TEditRangeRuns *Ranges)
 {
     TInternalEditScope Internal(InternalEdit);
     if (Pieces)
-        Pieces->clear();
+        Pieces->Clear();
     if (Ranges)
-        Ranges->clear();
+        Ranges->Clear();
     if (LineCount() == 0 || !Before(B, E))
     {
         if (Pieces)
-            Pieces->emplace_back();
+            Pieces->Append(std::string_view());
         return;
     }
     const int Index = B.Y - 1;
@@ -147,7 +154,7 @@ void TCustomEditControl::TImpl::RawDelete(TPoint B, TPoint E, std::vector<std::s
     {
         const std::string_view Line = RowText(B.Y);
         if (Pieces)
-            Pieces->emplace_back(Line.substr(B.X - 1, E.X - B.X));
+            Pieces->Append(Line.substr(B.X - 1, E.X - B.X));
         std::string NewLine;
         NewLine.reserve(Line.size() - (E.X - B.X));
         NewLine.append(Line.substr(0, B.X - 1)).append(Line.substr(E.X - 1));
@@ -160,25 +167,30 @@ void TCustomEditControl::TImpl::RawDelete(TPoint B, TPoint E, std::vector<std::s
     const std::string_view LastLine = RowText(E.Y);
     if (Pieces)
     {
-        Pieces->reserve(E.Y - B.Y + 1);
-        Pieces->emplace_back(FirstLine.substr(B.X - 1));
+        std::size_t Bytes = FirstLine.size() - (B.X - 1) + (E.X - 1);
         for (int Row = B.Y + 1; Row < E.Y; ++Row)
-            Pieces->emplace_back(RowText(Row));
-        Pieces->emplace_back(LastLine.substr(0, E.X - 1));
+            Bytes += RowText(Row).size();
+        Pieces->Reserve(E.Y - B.Y + 1, Bytes);
+        Pieces->Append(FirstLine.substr(B.X - 1));
+        for (int Row = B.Y + 1; Row < E.Y; ++Row)
+            Pieces->Append(RowText(Row));
+        Pieces->Append(LastLine.substr(0, E.X - 1));
     }
     if (Ranges && Highlighter)
     {
-        Ranges->reserve(E.Y - B.Y + 1);
         for (int Row = B.Y; Row <= E.Y; ++Row)
-            Ranges->push_back(Lines.GetRange(Row - 1));
+            Ranges->Push(Lines.GetRange(Row - 1));
     }
     std::string Joined;
     Joined.reserve(B.X - 1 + LastLine.size() - (E.X - 1));
     Joined.append(FirstLine.substr(0, B.X - 1)).append(LastLine.substr(E.X - 1));
     const TLineRange LastRange = Lines.GetRange(E.Y - 1);
     const int Removed = E.Y - B.Y;
-    Lines.DeleteLines(Index + 1, Removed);
-    Lines.Put(Index, Joined);
+    {
+        TUpdateBracket Bracket(Lines);
+        Lines.DeleteLines(Index + 1, Removed);
+        Lines.Put(Index, Joined);
+    }
     // The rows below were scanned from the state after the last deleted row.
     Lines.PutRange(Index, LastRange);
     Rescan(Index);
@@ -220,18 +232,18 @@ TPoint TCustomEditControl::TImpl::InsertText(TPoint At, std::string_view Text, b
     return InsertPieces(At, SplitIntoPieces(Text), Typing);
 }
 
-TPoint TCustomEditControl::TImpl::InsertPieces(TPoint At, std::vector<std::string> Pieces, bool Typing)
+TPoint TCustomEditControl::TImpl::InsertPieces(TPoint At, TEditText Pieces, bool Typing)
 {
     At = Clamp(At);
     TEditUndoStep Step(*this, Typing);
     // Text inserted right where the step's last insertion ended extends that insertion.
-    if (GroupOpen && Pieces.size() == 1 && !UndoList.Top().Changes.empty())
+    if (GroupOpen && Pieces.Count() == 1 && !UndoList.Top().Changes.empty())
     {
         TEditChange &Last = UndoList.Top().Changes.back();
-        if (Last.Kind == TEditChangeKind::ckInsert && Last.Text.size() == 1 && Last.End == At)
+        if (Last.Kind == TEditChangeKind::ckInsert && Last.Text.Count() == 1 && Last.End == At)
         {
             const TPoint End = RawInsert(At, Pieces, nullptr, nullptr);
-            Last.Text[0].append(Pieces[0]);
+            Last.Text.AppendToLast(Pieces.Piece(0));
             Last.End = End;
             return End;
         }
@@ -269,8 +281,8 @@ void TCustomEditControl::TImpl::ReplaceLine(int Row, std::string_view Text)
     TEditChange &Change = RecordChange();
     Change.Kind = TEditChangeKind::ckReplaceLine;
     Change.Begin = Change.End = TPoint{1, Row};
-    Change.Text.emplace_back(RowText(Row));
-    Change.Text.emplace_back(Text);
+    Change.Text.Append(RowText(Row));
+    Change.Text.Append(Text);
     RawReplaceLine(Row, Text);
     UpdateModified();
 }
@@ -328,7 +340,7 @@ void TCustomEditControl::TImpl::ApplyBackward(TEditUndoGroup &Group)
             break;
         }
         case TEditChangeKind::ckReplaceLine:
-            RawReplaceLine(Change->Begin.Y, Change->Text[0]);
+            RawReplaceLine(Change->Begin.Y, Change->Text.Piece(0));
             break;
         }
     }
@@ -350,7 +362,7 @@ void TCustomEditControl::TImpl::ApplyForward(TEditUndoGroup &Group)
             RawDelete(Change.Begin, Change.End, nullptr, &Change.Ranges);
             break;
         case TEditChangeKind::ckReplaceLine:
-            RawReplaceLine(Change.Begin.Y, Change.Text[1]);
+            RawReplaceLine(Change.Begin.Y, Change.Text.Piece(1));
             break;
         }
     }

@@ -128,11 +128,10 @@ struct TCustomEditControl::TImpl
     // --- Primitive edits (not recorded) ---
     // Inserts Pieces (see TEditChange) at At and returns the point after them. Ranges, when
     // given, are the rows' saved highlighter ranges (one per resulting row).
-    TPoint RawInsert(TPoint At, const std::vector<std::string> &Pieces, const std::vector<TLineRange> *Ranges,
-                     bool *AddedFirstRow);
+    TPoint RawInsert(TPoint At, const TEditText &Pieces, const TEditRangeRuns *Ranges, bool *AddedFirstRow);
     // Deletes from B to E (B before or at E); saves the removed pieces and the rows'
     // ranges when asked.
-    void RawDelete(TPoint B, TPoint E, std::vector<std::string> *Pieces, std::vector<TLineRange> *Ranges);
+    void RawDelete(TPoint B, TPoint E, TEditText *Pieces, TEditRangeRuns *Ranges);
     void RawReplaceLine(int Row, std::string_view Text);
     void AfterLinesChanged();
     void Rescan(int FromIndex);
@@ -140,7 +139,7 @@ struct TCustomEditControl::TImpl
 
     // --- Recorded edits (each part of the current undo step) ---
     TPoint InsertText(TPoint At, std::string_view Text, bool Typing = false);
-    TPoint InsertPieces(TPoint At, std::vector<std::string> Pieces, bool Typing = false);
+    TPoint InsertPieces(TPoint At, TEditText Pieces, bool Typing = false);
     void DeleteText(TPoint B, TPoint E);
     void ReplaceLine(int Row, std::string_view Text);
     TEditChange &RecordChange();
@@ -212,4 +211,4 @@ private:
 };
 
 // Splits text at CR LF, lone CR and lone LF into the pieces of TEditChange.
-std::vector<std::string> SplitIntoPieces(std::string_view Text);
+TEditText SplitIntoPieces(std::string_view Text);

@@ -5,6 +5,8 @@
 // never a copy of the document.
 
 #include "TEditControlTypes.h"
+#include "TEditRangeRuns.h"
+#include "TEditText.h"
 #include "TLineList.h"
 #include "Types.h"
 
@@ -24,13 +26,12 @@ struct TEditChange
     TEditChangeKind Kind = TEditChangeKind::ckInsert;
     TPoint Begin;
     TPoint End;
-    // The text as pieces: the part on Begin's row, the whole rows between, the part on
-    // End's row (one piece for a change inside one row).
-    std::vector<std::string> Text;
+    // The text inserted or removed (ckReplaceLine: the old row, then the new one).
+    TEditText Text;
     // ckDelete over several rows: the highlighter ranges the rows Begin.Y..End.Y had,
     // valid while the highlighter generation is RangeGeneration; an undo puts them back
     // with the rows instead of rescanning them.
-    std::vector<TLineRange> Ranges;
+    TEditRangeRuns Ranges;
     long RangeGeneration = -1;
     // ckInsert into a document of no lines: the insertion first made the one empty row.
     bool AddedFirstRow = false;

@@ -1,0 +1,37 @@
+#include "TEditText.h"
+
+TEditText::TEditText(std::initializer_list<std::string_view> Pieces)
+{
+    for (std::string_view Piece : Pieces)
+        Append(Piece);
+}
+
+std::string_view TEditText::Piece(int Index) const
+{
+    const std::size_t Begin = Index == 0 ? 0 : FEnds[Index - 1];
+    return std::string_view(FBytes).substr(Begin, FEnds[Index] - Begin);
+}
+
+void TEditText::Reserve(std::size_t Pieces, std::size_t Bytes)
+{
+    FEnds.reserve(Pieces);
+    FBytes.reserve(Bytes);
+}
+
+void TEditText::Append(std::string_view Piece)
+{
+    FBytes.append(Piece);
+    FEnds.push_back(FBytes.size());
+}
+
+void TEditText::AppendToLast(std::string_view Bytes)
+{
+    FBytes.append(Bytes);
+    FEnds.back() = FBytes.size();
+}
+
+void TEditText::Clear()
+{
+    FBytes.clear();
+    FEnds.clear();
+}
