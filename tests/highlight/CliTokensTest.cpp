@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +45,59 @@ TEST(CliTokens, KeywordFileReplacesTheBuiltInKeywords)
     const auto Result = RunCli({"tokens", (Dir / "a.ini").string(), "--keywords", (Dir / "kw.dat").string()});
     EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
     EXPECT_EQ(Result.Out, "1\t0\t3\ttkIdentifier\n1\t3\t1\ttkSpace\n1\t4\t6\ttkKey\n");
+}
+
+// Runs Program with Args and returns its standard output (standard error discarded).
+std::string RunAndRead(const std::filesystem::path &Program, std::vector<std::string> Args,
+                       const std::filesystem::path &OutPath)
+{
+    const pid_t Child = ::fork();
+    if (Child == 0)
+    {
+        const int OutFd = ::open(OutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int NullFd = ::open("/dev/null", O_RDWR);
+        ::dup2(OutFd, 1);
+        ::dup2(NullFd, 2);
+        ::dup2(NullFd, 0);
+        std::string Path = Program.string();
+        std::vector<char *> Argv{Path.data()};
+        for (std::string &Arg : Args)
+            Argv.push_back(Arg.data());
+        Argv.push_back(nullptr);
+        ::execv(Path.c_str(), Argv.data());
+        ::_exit(127);
+    }
+    int Status = 0;
+    ::waitpid(Child, &Status, 0);
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+    return TestSupport::ReadFileBytes(OutPath);
+}
+
+// The keyword file is looked for beside the executable itself, as an editor window
+// looks beside the editor: a copy of the tool in a folder with Highlight.dat uses it.
+TEST(CliTokens, KeywordFileBesideTheExecutable)
+{
+    TTempDir Dir;
+    const auto Program = Dir / "tesvor-cli";
+    std::filesystem::copy_file(TESVOR_CLI_PATH, Program);
+    WriteFileBytes(Dir / "a.ini", "End Weapon\n");
+    const std::string Builtin = "1\t0\t3\ttkKey\n1\t3\t1\ttkSpace\n1\t4\t6\ttkIdentifier\n";
+    EXPECT_EQ(RunAndRead(Program, {"tokens", (Dir / "a.ini").string()}, Dir / "out"), Builtin);
+
+    WriteFileBytes(Dir / "Highlight.dat", "WEAPON\r\n");
+    EXPECT_EQ(RunAndRead(Program, {"tokens", (Dir / "a.ini").string()}, Dir / "out"),
+              "1\t0\t3\ttkIdentifier\n1\t3\t1\ttkSpace\n1\t4\t6\ttkKey\n");
+
+    // --keywords wins over the file beside the executable.
+    WriteFileBytes(Dir / "kw.dat", "end\n");
+    EXPECT_EQ(RunAndRead(Program, {"tokens", (Dir / "a.ini").string(), "--keywords", (Dir / "kw.dat").string()},
+                         Dir / "out"),
+              Builtin);
+
+    std::filesystem::remove(Dir / "Highlight.dat");
+    std::filesystem::create_directory(Dir / "Highlight.dat");
+    EXPECT_EQ(RunAndRead(Program, {"tokens", (Dir / "a.ini").string()}, Dir / "out"), Builtin)
+        << "a folder named Highlight.dat is no keyword file";
 }
 
 TEST(CliTokens, CorpusFileCoversEveryLineByteForByte)
