@@ -399,6 +399,7 @@ void TCustomEditControl::TImpl::LinesAdded(int Index)
         Bookmarks.RowsInserted(Index + 1, Added);
     ExternalChange();
     Rescan(Index);
+    ClampPositions(); // the rows the caret and the anchors are on may hold other text now
     InvalidateAll();
 }
 

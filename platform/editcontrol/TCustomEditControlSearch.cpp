@@ -64,6 +64,15 @@ public:
           FBackwards(Options.Contains(ssoBackwards)), FPrompting(Options.Contains(ssoPrompt)),
           FReplace(Options.Contains(ssoReplace)), FReplaceAll(Options.Contains(ssoReplaceAll))
     {
+        // Line breaks as the control inserts them: CR LF, CR or LF.
+        for (std::size_t I = 0; I < AReplace.size(); ++I)
+            if (AReplace[I] == '\r' || AReplace[I] == '\n')
+            {
+                if (AReplace[I] == '\r' && I + 1 < AReplace.size() && AReplace[I + 1] == '\n')
+                    ++I;
+                ++FReplaceRows;
+                FReplaceLastPieceLength = static_cast<int>(AReplace.size() - I - 1);
+            }
     }
 
     int Run()
@@ -193,32 +202,46 @@ private:
 
     void LineLoop()
     {
-        for (int Line = FirstLine(); InArea(Line); Line += LineStep())
-            if (!SearchLine(Line))
+        int Line = FirstLine();
+        while (InArea(Line))
+        {
+            int AddedRows = 0;
+            if (!SearchLine(Line, AddedRows))
                 return;
+            Line += FBackwards ? -1 : 1 + AddedRows;
+        }
     }
 
-    // Takes the matches of one line in order; false when the call ends.
-    bool SearchLine(int Line)
+    // Takes the matches of one line in order; false when the call ends. AddedRows: the
+    // rows that replacements with line breaks inserted (forward only).
+    //
+    // A replacement with a line break moves the rest of the line to a new row, after
+    // the replacement's last piece; the later matches of the line, the area's last row
+    // and its end column follow it there (Row and Offset), so that each match is still
+    // replaced where it was found. The algorithm as written would keep them on the
+    // match's row and replace at clamped positions instead.
+    bool SearchLine(int Line, int &AddedRows)
     {
         const int Matches = FEngine.FindAll(FControl.Lines().Get(Line - 1));
+        int Row = Line;
         int Offset = 0;
         for (int K = 0; K < Matches; ++K)
         {
             const int Index = FBackwards ? Matches - 1 - K : K;
-            const int Position = FEngine.GetResult(Index) + Offset;
+            const int Found = FEngine.GetResult(Index);
+            const int Position = Found + Offset;
             const int Length = FEngine.GetLength(Index);
-            if (!FArea.Accepts(Line, Position, Length))
+            if (!FArea.Accepts(Row, Position, Length))
                 continue;
             ++FCount;
-            SelectMatch(Line, Position, Length);
+            SelectMatch(Row, Position, Length);
             if (!FReplace && !FReplaceAll)
                 return false;
 
             TReplaceAction Action = TReplaceAction::raReplace;
             if (FPrompting && FControl.OnReplaceText)
             {
-                Action = FControl.DoOnReplaceText(FSearch, FReplaceText, Line, Position);
+                Action = FControl.DoOnReplaceText(FSearch, FReplaceText, Row, Position);
                 if (Action == TReplaceAction::raCancel)
                     return false;
             }
@@ -235,15 +258,26 @@ private:
             if (Action == TReplaceAction::raReplace || Action == TReplaceAction::raReplaceAll)
             {
                 FEngine.Replace(FReplaceText, &FControl);
-                if (!FBackwards)
+                if (!FBackwards && FReplaceRows == 0)
                 {
                     // The later matches of the line were found in the text before this
                     // replacement; the area's end keeps pointing at the same character.
                     const int Delta = static_cast<int>(FReplaceText.size()) - Length;
                     FControl.SetCaretX(Position + static_cast<int>(FReplaceText.size()));
                     Offset += Delta;
-                    if (FArea.Shape != TAreaShape::asColumn && Line == FArea.End.Y)
+                    if (FArea.Shape != TAreaShape::asColumn && Row == FArea.End.Y)
                         FArea.End.X += Delta;
+                }
+                else if (!FBackwards)
+                {
+                    // The caret already stands after the replacement's last piece.
+                    const int NewOffset = FReplaceLastPieceLength + 1 - (Found + Length);
+                    if (FArea.Shape != TAreaShape::asColumn && Row == FArea.End.Y)
+                        FArea.End.X += NewOffset - Offset;
+                    FArea.End.Y += FReplaceRows;
+                    Row += FReplaceRows;
+                    AddedRows += FReplaceRows;
+                    Offset = NewOffset;
                 }
             }
             if (!FReplaceAll)
@@ -276,8 +310,7 @@ private:
     // ignores replacements while the caret still moves: both go match by match.
     bool CanRebuildLines() const
     {
-        return FReplaceAll && !FPrompting && !FControl.GetReadOnly() &&
-               FReplaceText.find_first_of("\r\n") == std::string::npos;
+        return FReplaceAll && !FPrompting && !FControl.GetReadOnly() && FReplaceRows == 0;
     }
 
     // A line with the matches the area takes replaced, and their number.
@@ -356,8 +389,9 @@ private:
             std::swap(Pending, Next);
             HavePending = true;
         }
+        int AddedRows = 0;
         if (HavePending)
-            SearchLine(Pending.Line);
+            SearchLine(Pending.Line, AddedRows);
     }
 
     TCustomEditControl &FControl;
@@ -369,6 +403,8 @@ private:
     bool FPrompting;
     bool FReplace;
     bool FReplaceAll;
+    int FReplaceRows = 0;            // line breaks in the replacement
+    int FReplaceLastPieceLength = 0; // bytes after its last line break
     TSearchArea FArea;
     int FCount = 0;
     bool FPaintLocked = false;

@@ -386,3 +386,34 @@ TEST(EditCommands, PageMovesScrollByTheWindowHeight)
     EXPECT_EQ(Control.GetCaretY(), 50);
     EXPECT_EQ(Control.GetTopLine(), 41);
 }
+
+TEST(EditCaret, ChangesFromOutsideKeepCaretAndSelectionInTheText)
+{
+    struct TCase
+    {
+        const char *Name;
+        void (*Change)(TLineList &);
+        const char *Caret;
+    };
+    const TCase Cases[] = {
+        {"a line inserted above", [](TLineList &L) { L.Insert(0, ""); }, "(6,2)"},
+        {"its line replaced by a shorter one", [](TLineList &L) { L.Put(1, "ab"); }, "(3,2)"},
+        {"its line deleted, the last one", [](TLineList &L) { L.Delete(1); }, "(6,1)"},
+        {"a line added below", [](TLineList &L) { L.Add("x"); }, "(8,2)"},
+    };
+    for (const TCase &Case : Cases)
+    {
+        TCustomEditControl Control;
+        SetRows(Control, {"short", "longer line"});
+        Control.SetCaretXY(TPoint{8, 2});
+        Control.SetSelection(TPoint{9, 2}, TPoint{12, 2});
+        Case.Change(Control.Lines());
+        EXPECT_EQ(PointText(Control.GetCaretXY()), Case.Caret) << Case.Name;
+        for (TPoint P : {Control.GetBlockBegin(), Control.GetBlockEnd()})
+        {
+            EXPECT_GE(P.Y, 1) << Case.Name;
+            EXPECT_LE(P.Y, Control.Lines().GetCount()) << Case.Name;
+            EXPECT_LE(P.X, Control.LineLength(P.Y) + 1) << Case.Name;
+        }
+    }
+}
