@@ -75,32 +75,29 @@ void TCustomExporter::ExportRange(TStrings *Lines, TPoint Start, TPoint Stop)
         if (LineNumber == Start.Y && Start.X > 1)
             Line.remove_prefix(std::min(Line.size(), static_cast<std::size_t>(Start.X - 1)));
         FHighlighter->SetLine(Line, LineNumber);
+        // Invariant: NextSpecial is the first special byte of the line at or after
+        // ScannedFrom, and no token seen so far starts after ScannedFrom. A token
+        // inside the line that starts at or after ScannedFrom and ends before
+        // NextSpecial needs no replacement.
+        const char *const LineEnd = Line.data() + Line.size();
+        const char *ScannedFrom = Line.data();
+        const char *NextSpecial = FSpecialBytes.Find(ScannedFrom, LineEnd);
         while (!FHighlighter->GetEol())
         {
             const THighlighterAttributes *Attribute = FHighlighter->GetTokenAttribute();
             const std::string_view Token = FHighlighter->GetTokenView();
-            // Most tokens need no replacement and go to the buffer straight from the
-            // highlighter's line.
-            bool IsSpace = true;
-            std::size_t Plain = 0;
-            for (; Plain < Token.size(); ++Plain)
-            {
-                const unsigned char Byte = static_cast<unsigned char>(Token[Plain]);
-                IsSpace = IsSpace && Byte == ' ';
-                if (FByteClass[Byte] != ByteCopied)
-                    break;
-            }
-            if (Plain == Token.size())
-            {
-                SetTokenAttribute(IsSpace, Attribute != nullptr ? *Attribute : NoAttribute());
-                FormatToken(Token);
-            }
+            const char *const TokenEnd = Token.data() + Token.size();
+            const bool InLine = Token.data() >= ScannedFrom && TokenEnd <= LineEnd;
+            if (InLine && TokenEnd <= NextSpecial)
+                ExportToken(Token, Attribute, true);
             else
             {
-                FScratch.clear();
-                IsSpace = AppendReplaced(Token, FScratch);
-                SetTokenAttribute(IsSpace, Attribute != nullptr ? *Attribute : NoAttribute());
-                FormatToken(FScratch);
+                ExportToken(Token, Attribute, false);
+                if (InLine)
+                {
+                    ScannedFrom = TokenEnd;
+                    NextSpecial = FSpecialBytes.Find(ScannedFrom, LineEnd);
+                }
             }
             FHighlighter->Next();
         }
@@ -113,6 +110,24 @@ void TCustomExporter::ExportRange(TStrings *Lines, TPoint Start, TPoint Stop)
     InsertData(0, Header);
     AddData(GetFooter());
     FBuffer.SetSize(FBuffer.GetPosition());
+}
+
+void TCustomExporter::ExportToken(std::string_view Token, const THighlighterAttributes *Attribute, bool Plain)
+{
+    const THighlighterAttributes &Used = Attribute != nullptr ? *Attribute : NoAttribute();
+    if (Plain)
+    {
+        std::size_t Blank = 0;
+        while (Blank < Token.size() && Token[Blank] == ' ')
+            ++Blank;
+        SetTokenAttribute(Blank == Token.size(), Used);
+        FormatToken(Token);
+        return;
+    }
+    FScratch.clear();
+    const bool IsSpace = AppendReplaced(Token, FScratch);
+    SetTokenAttribute(IsSpace, Used);
+    FormatToken(FScratch);
 }
 
 void TCustomExporter::BuildByteClasses()
@@ -129,6 +144,10 @@ void TCustomExporter::BuildByteClasses()
         else
             FByteClass[Byte] = FLeadBytes.test(Byte) ? ByteLead : ByteCopied;
     }
+    std::array<bool, 256> Special{};
+    for (std::size_t Byte = 0; Byte < 256; ++Byte)
+        Special[Byte] = FByteClass[Byte] != ByteCopied;
+    FSpecialBytes.Assign(Special);
 }
 
 bool TCustomExporter::AppendReplaced(std::string_view Token, std::string &Out) const

@@ -13,6 +13,7 @@
 #include "FontStyles.h"
 #include "Strings.h"
 #include "TExportBuffer.h"
+#include "TSpecialByteFinder.h"
 #include "Types.h"
 
 #include <array>
@@ -139,8 +140,12 @@ private:
     // Appends the replaced text of Token to Out; returns IsSpace.
     bool AppendReplaced(std::string_view Token, std::string &Out) const;
 
+    // Formats one token: its attribute, then its (replaced) text.
+    void ExportToken(std::string_view Token, const THighlighterAttributes *Attribute, bool Plain);
+
     std::bitset<256> FLeadBytes;
     std::array<std::uint8_t, 256> FByteClass{};
+    TSpecialByteFinder FSpecialBytes;
     std::array<std::uint8_t, 256> FReplacementLength{};
     std::string FScratch; // reused token text, so the token loop allocates nothing
 };

@@ -14,6 +14,7 @@
 // 200-400 MB/s here with 4 KiB pages and several GB/s with 2 MiB pages.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -50,7 +51,7 @@ public:
             return;
         if (Count > FLimit - FPosition)
             Reserve(FPosition + Count);
-        std::memcpy(FData + FPosition, Bytes, Count);
+        CopyBytes(FData + FPosition, Bytes, Count);
         FPosition += Count;
         if (FPosition > FSize)
             FSize = FPosition;
@@ -70,6 +71,36 @@ public:
     std::string_view View() const { return {FData, FSize}; }
 
 private:
+    // memcpy without the call for the short pieces an export is made of (tokens
+    // average a few bytes): overlapping word copies that stay inside both ranges.
+    static void CopyBytes(char *To, const char *From, std::size_t Count)
+    {
+        if (Count >= 8 && Count <= 16)
+        {
+            std::uint64_t Head, Tail;
+            std::memcpy(&Head, From, 8);
+            std::memcpy(&Tail, From + Count - 8, 8);
+            std::memcpy(To, &Head, 8);
+            std::memcpy(To + Count - 8, &Tail, 8);
+        }
+        else if (Count >= 4 && Count < 8)
+        {
+            std::uint32_t Head, Tail;
+            std::memcpy(&Head, From, 4);
+            std::memcpy(&Tail, From + Count - 4, 4);
+            std::memcpy(To, &Head, 4);
+            std::memcpy(To + Count - 4, &Tail, 4);
+        }
+        else if (Count < 4)
+        {
+            To[0] = From[0];
+            To[Count / 2] = From[Count / 2];
+            To[Count - 1] = From[Count - 1];
+        }
+        else
+            std::memcpy(To, From, Count);
+    }
+
     void Remap(std::size_t MappedLength);
 
     char *FBase = nullptr;     // start of the mapping

@@ -114,31 +114,32 @@ void THTMLExporter::OpenForeground()
 
 void THTMLExporter::OpenStyles()
 {
+    const TFontStyles Missing = FLastStyle - FOpenStyleSet;
+    if (Missing.Empty())
+        return;
     for (std::size_t Index = 0; Index < 4; ++Index)
     {
         const TFontStyle Style = StyleOrder[Index];
-        if (!FLastStyle.Contains(Style))
-            continue;
-        bool AlreadyOpen = false;
-        for (int Open = 0; Open < FOpenStyleCount; ++Open)
-            AlreadyOpen = AlreadyOpen || FOpenStyles[Open] == Style;
-        if (AlreadyOpen)
+        if (!Missing.Contains(Style))
             continue;
         AddData(StyleOpen[Index]);
         FOpenStyles[FOpenStyleCount++] = Style;
     }
+    FOpenStyleSet += Missing;
 }
 
 void THTMLExporter::CloseStyles()
 {
     while (FOpenStyleCount > 0)
         AddData(StyleClose[static_cast<std::size_t>(FOpenStyles[--FOpenStyleCount])]);
+    FOpenStyleSet = TFontStyles();
 }
 
 void THTMLExporter::FormatBeforeFirstAttribute(bool BackgroundChanged, bool ForegroundChanged,
                                                TFontStyles FontStylesChanged)
 {
     FOpenStyleCount = 0;
+    FOpenStyleSet = TFontStyles();
     if (BackgroundChanged)
         OpenBackground();
     if (ForegroundChanged)

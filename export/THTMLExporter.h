@@ -64,4 +64,5 @@ private:
     // elements stay open and only the new ones are added, so the order can differ.
     TFontStyle FOpenStyles[4] = {};
     int FOpenStyleCount = 0;
+    TFontStyles FOpenStyleSet; // the same styles as a set
 };

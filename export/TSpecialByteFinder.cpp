@@ -1,0 +1,63 @@
+#include "TSpecialByteFinder.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+void TSpecialByteFinder::Assign(const std::array<bool, 256> &Special)
+{
+    FSpecial = Special;
+    FLowSpecialCount = 0;
+    FVectorScan = true;
+    for (int Byte = 0; Byte < 0x80; ++Byte)
+    {
+        if (!Special[static_cast<std::size_t>(Byte)])
+            continue;
+        if (FLowSpecialCount == static_cast<int>(FLowSpecials.size()))
+        {
+            FVectorScan = false;
+            break;
+        }
+        FLowSpecials[static_cast<std::size_t>(FLowSpecialCount++)] = static_cast<unsigned char>(Byte);
+    }
+}
+
+const char *TSpecialByteFinder::FindByByte(const char *Begin, const char *End) const
+{
+    for (; Begin != End; ++Begin)
+        if (FSpecial[static_cast<unsigned char>(*Begin)])
+            return Begin;
+    return End;
+}
+
+const char *TSpecialByteFinder::Find(const char *Begin, const char *End) const
+{
+#if defined(__SSE2__)
+    if (FVectorScan)
+    {
+        // Unused slots repeat the first special byte (or 0x80, which the high-bit test
+        // covers anyway), so the loop needs no count.
+        const unsigned char Fill = FLowSpecialCount > 0 ? FLowSpecials[0] : 0x80;
+        __m128i Low[4];
+        for (int Index = 0; Index < 4; ++Index)
+            Low[Index] = _mm_set1_epi8(
+                static_cast<char>(Index < FLowSpecialCount ? FLowSpecials[static_cast<std::size_t>(Index)] : Fill));
+        while (End - Begin >= 16)
+        {
+            const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Begin));
+            const __m128i Equal = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(Bytes, Low[0]), _mm_cmpeq_epi8(Bytes, Low[1])),
+                                               _mm_or_si128(_mm_cmpeq_epi8(Bytes, Low[2]), _mm_cmpeq_epi8(Bytes, Low[3])));
+            unsigned Candidates = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(Equal, Bytes)));
+            while (Candidates != 0)
+            {
+                const int Offset = __builtin_ctz(Candidates);
+                if (FSpecial[static_cast<unsigned char>(Begin[Offset])])
+                    return Begin + Offset;
+                Candidates &= Candidates - 1;
+            }
+            Begin += 16;
+        }
+    }
+#endif
+    return FindByByte(Begin, End);
+}
