@@ -1,7 +1,7 @@
 // Replace-all of the editor control against a plain replace of each line. Input: one
 // byte of options (bit 0 match case, bit 1 whole words, bit 2 backwards), one byte of
-// pattern length, one of replacement length, the pattern, the replacement (line breaks
-// removed), then the document's lines separated by LF. The replace-all over the whole
+// pattern length, one of replacement length, the pattern, the replacement (which may
+// hold line breaks), then the document's lines separated by LF. The replace-all over the whole
 // document must give the plain result and count, equal the match-by-match run
 // (prompted, every answer "replace") in text, caret and selection, and be taken back
 // by one undo.
@@ -47,10 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
         return 0;
     const char *Bytes = reinterpret_cast<const char *>(Data);
     const std::string Pattern(Bytes + 3, PatternLength);
-    std::string Replacement(Bytes + 3 + PatternLength, ReplaceLength);
-    for (char &C : Replacement)
-        if (C == '\r' || C == '\n')
-            C = ' ';
+    const std::string Replacement(Bytes + 3 + PatternLength, ReplaceLength);
     const std::string_view Rest(Bytes + 3 + PatternLength + ReplaceLength, Size - 3 - PatternLength - ReplaceLength);
 
     // The lines as the line list keeps them: no CR, LF or NUL inside.
@@ -80,7 +77,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
             Copied = static_cast<std::size_t>(Position - 1) + Pattern.size();
             ++ExpectedCount;
         }
-        Expected.push_back(Result + Line.substr(Copied));
+        Result += Line.substr(Copied);
+        // Line breaks of the replacement (CR LF, CR or LF) make rows of the line.
+        std::size_t Start = 0;
+        for (std::size_t I = 0; I < Result.size(); ++I)
+            if (Result[I] == '\r' || Result[I] == '\n')
+            {
+                Expected.push_back(Result.substr(Start, I - Start));
+                if (Result[I] == '\r' && I + 1 < Result.size() && Result[I + 1] == '\n')
+                    ++I;
+                Start = I + 1;
+            }
+        Expected.push_back(Result.substr(Start));
     }
 
     TSearchOptions Options = {ssoReplaceAll, ssoEntireScope};

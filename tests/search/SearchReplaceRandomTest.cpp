@@ -109,7 +109,7 @@ TScenario RandomScenario(std::mt19937 &Random)
     S.EndAnchor = RandomPoint();
     S.Mode = static_cast<TSelectionMode>(Below(3));
     static const std::vector<std::string> Searches = {"a", "ab", "b a", "aa", "A"};
-    static const std::vector<std::string> Replacements = {"", "x", "ab", "aab", "xyzxyz"};
+    static const std::vector<std::string> Replacements = {"", "x", "ab", "aab", "xyzxyz", "b\na"};
     S.Search = Searches[static_cast<std::size_t>(Below(static_cast<int>(Searches.size())))];
     S.Replace = Replacements[static_cast<std::size_t>(Below(static_cast<int>(Replacements.size())))];
     S.Options = {ssoReplaceAll};
@@ -178,7 +178,15 @@ TEST(SearchReplaceAllRandom, WholeDocumentEqualsAPlainReplaceOfEachLine)
                 Copied = static_cast<std::size_t>(Position - 1) + S.Search.size();
                 ++ExpectedCount;
             }
-            Expected.push_back(Result + Line.substr(Copied));
+            Result += Line.substr(Copied);
+            // A replacement with a line break makes rows of the rebuilt line.
+            std::size_t Start = 0;
+            for (std::size_t Break = Result.find('\n'); Break != std::string::npos; Break = Result.find('\n', Start))
+            {
+                Expected.push_back(Result.substr(Start, Break - Start));
+                Start = Break + 1;
+            }
+            Expected.push_back(Result.substr(Start));
         }
         TRun Run(S);
         const TOutcome Outcome = Run.Outcome(Run.Control.SearchReplace(S.Search, S.Replace, S.Options));

@@ -242,6 +242,13 @@ TEST(SearchReplaceReplace, TextCountAndCaret)
          {"ab ab", "ab ab", "ab"}, {1, 1}, TSelectionSetup{{4, 1}, {2, 2}, smLine}, All + Opts({ssoSelectedOnly}),
          "ab", "x", {"x x", "x x", "ab"}, 4, {4, 2}},
         {"nothing found", {"ab"}, {1, 1}, {}, All, "zz", "x", {"ab"}, 0, {1, 1}},
+        {"replacement with a line break: later matches follow the rest of the line",
+         {"ab ab", "ab"}, {1, 1}, {}, All, "ab", "x\ny", {"x", "y x", "y", "x", "y"}, 3, {2, 5}},
+        {"CR LF replacement: the selection's end follows too",
+         {"ab ab ab"}, {1, 1}, TSelectionSetup{{1, 1}, {6, 1}, smNormal}, All + Opts({ssoSelectedOnly}), "ab",
+         "x\r\ny", {"x", "y x", "y ab"}, 2, {2, 3}},
+        {"backward replacement with a line break",
+         {"ab ab"}, {6, 1}, {}, {ssoReplaceAll, ssoBackwards}, "ab", "x\ny", {"x", "y x", "y"}, 2, {2, 2}},
     };
     for (const TReplaceCase &Case : Cases)
     {
@@ -259,6 +266,17 @@ TEST(SearchReplaceReplace, TextCountAndCaret)
         }
         EXPECT_EQ(Doc.Control.GetPaintLock(), 0);
     }
+}
+
+TEST(SearchReplaceReplace, RepeatedSingleReplacementsWithALineBreakWalkOn)
+{
+    TDocument Doc({"ab ab"});
+    EXPECT_EQ(Doc.Control.SearchReplace("ab", "x\ny", {ssoReplace}), 1);
+    EXPECT_EQ(Doc.Text(), (TLines{"x", "y ab"}));
+    EXPECT_EQ(Show(Doc.Control.GetCaretXY()), "(2,2)");
+    EXPECT_EQ(Doc.Control.SearchReplace("ab", "x\ny", {ssoReplace}), 1);
+    EXPECT_EQ(Doc.Text(), (TLines{"x", "y x", "y"}));
+    EXPECT_EQ(Doc.Control.SearchReplace("ab", "x\ny", {ssoReplace}), 0);
 }
 
 TEST(SearchReplaceReplace, ReplaceAllAndSingleReplacementAreOneUndoStepEach)
