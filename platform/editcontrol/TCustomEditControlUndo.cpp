@@ -293,7 +293,15 @@ void TCustomEditControl::TImpl::ReplaceLine(int Row, std::string_view Text)
 void TCustomEditControl::TImpl::BeginStep(bool Typing)
 {
     if (UndoBlockDepth++ > 0)
+    {
+        if (RecaptureBlockBefore && !GroupOpen)
+        {
+            BlockBefore = SelectionState();
+            RecaptureBlockBefore = false;
+        }
         return;
+    }
+    RecaptureBlockBefore = false;
     BlockBefore = SelectionState();
     StepTyping = Typing;
     // Typing right after typing extends the same step, unless that step is the state the
@@ -400,6 +408,8 @@ void TCustomEditControl::Undo()
     }
     I.ApplyBackward(I.UndoList.MoveToRedo());
     I.UpdateModified();
+    // Inside an open block, the block's next step starts where its first change is made.
+    I.RecaptureBlockBefore = I.UndoBlockDepth > 0;
 }
 
 void TCustomEditControl::Redo()
@@ -411,6 +421,7 @@ void TCustomEditControl::Redo()
     I.GroupOpen = false;
     I.ApplyForward(I.UndoList.MoveToUndo());
     I.UpdateModified();
+    I.RecaptureBlockBefore = I.UndoBlockDepth > 0;
 }
 
 bool TCustomEditControl::CanUndo() const

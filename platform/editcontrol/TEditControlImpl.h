@@ -55,6 +55,7 @@ struct TCustomEditControl::TImpl
     bool GroupOpen = false; // the top undo step still takes changes
     TEditSelectionState BlockBefore;
     bool StepTyping = false;
+    bool RecaptureBlockBefore = false; // an undo or redo ran inside the open block
     bool TypingRunOpen = false;  // the last operation typed a character
     bool ContinueTyping = false; // ... and the running operation directly follows it
 

@@ -222,3 +222,23 @@ TEST(EditUndo, ReadingAFileResetsCaretHistoryAndBookmarks)
     EXPECT_TRUE(Control.GetModified());
     EXPECT_FALSE(Control.CanUndo());
 }
+
+TEST(EditUndo, UndoInsideAnOpenBlockTakesWhatTheBlockDidSoFar)
+{
+    TCustomEditControl Control;
+    SetRows(Control, {"abc", "def"});
+    Control.SetCaretXY(TPoint{4, 1});
+    Control.BeginUndoBlock();
+    Control.ExecuteCommand(ecChar, 'x');
+    Control.Undo();
+    EXPECT_EQ(Joined(Control), "abc|def");
+    Control.SetCaretXY(TPoint{2, 2});
+    Control.ExecuteCommand(ecChar, 'y');
+    Control.EndUndoBlock();
+    EXPECT_EQ(Joined(Control), "abc|dyef");
+    Control.Undo();
+    EXPECT_EQ(Joined(Control), "abc|def");
+    EXPECT_EQ(PointText(Control.GetCaretXY()), "(2,2)") << "the later step starts where the caret was then";
+    EXPECT_FALSE(Control.CanUndo());
+    EXPECT_TRUE(Control.CanRedo());
+}
