@@ -7,10 +7,10 @@
 // bytes compare equal to the pattern's gives the same matches.
 //
 // Measured on the 100 MiB concatenation of the game's files (3.25 million lines,
-// 32 bytes on average, bench_search): the scan alone takes about 17 ns a line, the
-// SSE2 filter, which leaves the last fewer than 16 windows of a line to the scan,
-// about 14 ns, and the AVX-512 filter, which needs no scan at all, less (see the
-// closing figures of bench_search).
+// 32 bytes on average), processor time of FindAll over every line for an 8-letter
+// word, best of ten, on a shared 2-core machine: the scan alone 23 ns a line, the SSE2
+// filter (the last fewer than 16 windows of a line left to the scan) 16 ns, the
+// AVX-512 filter 14 ns, and 10 ns with the prefetch below (3.2 GB/s).
 
 #include "TTextSearch.h"
 
