@@ -16,6 +16,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -72,9 +73,14 @@ TEditControl::~TEditControl()
 
 // --- Settings ------------------------------------------------------------------------
 
+QMenu *TEditControl::GetPopupMenu() const { return FPopupMenu; }
+
+void TEditControl::SetPopupMenu(QMenu *Value) { FPopupMenu = Value; }
+
 void TEditControl::SetColor(TColor Value)
 {
     FColor = Value;
+    FLinePainter->ForgetLongLine();
     viewport()->update();
 }
 
@@ -192,7 +198,7 @@ void TEditControl::UpdateScrollBars()
 
     const int Columns = GetCharsInWindow();
     const int HorizontalValue = GetLeftChar() - 1;
-    const int HorizontalMax = std::max({0, Lines().GetLengthOfLongestLine() + 1 - Columns, HorizontalValue});
+    const int HorizontalMax = std::max({0, FLongestLine + 1 - Columns, HorizontalValue});
     horizontalScrollBar()->setRange(0, HorizontalMax);
     horizontalScrollBar()->setPageStep(Columns);
     horizontalScrollBar()->setSingleStep(1);
@@ -217,8 +223,36 @@ void TEditControl::scrollContentsBy(int, int)
 
 // --- Repaint requests of the model ----------------------------------------------------
 
+void TEditControl::NoteLineLengths(int FirstRow, int LastRow)
+{
+    // An edit changes a few lines; a range reaching far past them is a rescan of ranges
+    // whose lengths did not change. Looking at the first rows is enough.
+    constexpr int MaxRowsLooked = 256;
+    const int Last = std::min({LastRow, Lines().GetCount(), FirstRow + MaxRowsLooked - 1});
+    const int Before = FLongestLine;
+    for (int Row = std::max(1, FirstRow); Row <= Last; ++Row)
+        FLongestLine = std::max(FLongestLine, Lines().GetExpandedLength(Row - 1));
+    if (FLongestLine != Before)
+        UpdateScrollBars();
+}
+
+void TEditControl::ScheduleFullExtentScan()
+{
+    if (FExtentScanPending)
+        return;
+    FExtentScanPending = true;
+    QTimer::singleShot(0, this, [this] {
+        FExtentScanPending = false;
+        FLongestLine = Lines().GetLengthOfLongestLine();
+        FExtentLineCount = Lines().GetCount();
+        UpdateScrollBars();
+    });
+}
+
 void TEditControl::InvalidateLines(int FirstLine, int LastLine)
 {
+    FLinePainter->ForgetLongLine();
+    NoteLineLengths(FirstLine, LastLine);
     const int First = std::max(FirstLine, GetTopLine());
     const int Last = std::min(LastLine, GetTopLine() + GetLinesInWindow());
     if (First <= Last)
@@ -227,7 +261,25 @@ void TEditControl::InvalidateLines(int FirstLine, int LastLine)
 
 void TEditControl::InvalidateAll()
 {
+    // A few lines more or less is an edit; more than that is a new document. Small
+    // documents are simply scanned whole (50,000 lines take about 5 ms).
+    constexpr int EditedLineCount = 64;
+    constexpr int SmallDocumentLines = 50'000;
+    FLinePainter->ForgetLongLine();
     ApplyModelFont();
+    const int Count = Lines().GetCount();
+    if (Count <= SmallDocumentLines)
+    {
+        FLongestLine = Lines().GetLengthOfLongestLine();
+        FExtentLineCount = Count;
+    }
+    else if (std::abs(Count - FExtentLineCount) > EditedLineCount)
+        ScheduleFullExtentScan();
+    else
+    {
+        FExtentLineCount = Count;
+        NoteLineLengths(GetTopLine(), GetTopLine() + GetLinesInWindow());
+    }
     UpdateViewGeometry();
     viewport()->update();
 }
@@ -359,6 +411,9 @@ void TEditControl::paintEvent(QPaintEvent *Event)
                 Selected.EndColumn = BufferToDisplayColumn(Row, std::min(EndSelected, PastEnd)) +
                                      std::max(0, EndSelected - PastEnd);
             }
+            if (FLinePainter->PaintKeptLongLine(Painter, Area, Row - 1, Selected, SelectionForeground,
+                                                SelectionBackground))
+                continue;
             const TCustomHighlighter::TRange StoredRange = Row > 1 ? Lines().GetRange(Row - 2) : 0;
             FLinePainter->PaintLine(Painter, Area, DisplayText(Row), Row - 1, Highlighter,
                                     Row > 1 ? &StoredRange : nullptr, Selected, SelectionForeground,

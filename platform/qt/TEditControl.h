@@ -43,8 +43,8 @@ public:
     ~TEditControl() override;
 
     // Shown on a right-click; not owned, and the widget never looks inside it.
-    QMenu *GetPopupMenu() const { return FPopupMenu; }
-    void SetPopupMenu(QMenu *Value) { FPopupMenu = Value; }
+    QMenu *GetPopupMenu() const;
+    void SetPopupMenu(QMenu *Value);
 
     TColor GetColor() const { return FColor; } // text background where no attribute sets one
     void SetColor(TColor Value);
@@ -107,6 +107,14 @@ private:
     void CaretMoved() override;
 
     void ApplyModelFont();
+    // The horizontal scroll range follows the longest line seen. A small document is
+    // scanned whole on every full invalidation. In a large one, rows that were changed
+    // widen it at once, and a full scan (a cold one takes about 300 ms on 3 million
+    // lines) runs only when the line count jumps, after the frame is painted, from the
+    // event loop; until then, and after the longest line was shortened, the range may
+    // be larger than needed, never smaller than the caret's column.
+    void NoteLineLengths(int FirstRow, int LastRow);
+    void ScheduleFullExtentScan();
     void UpdateViewGeometry();
     void UpdateScrollBars();
     QRect RowsRect(int FirstRow, int LastRow) const;
@@ -148,4 +156,8 @@ private:
     QPoint FLastDragPixel;
     QTimer FAutoScrollTimer;
     bool FSyncingScrollBars = false;
+
+    int FLongestLine = 0;       // display length of the longest line seen
+    int FExtentLineCount = 0;   // line count when FLongestLine was last brought up to date
+    bool FExtentScanPending = false;
 };

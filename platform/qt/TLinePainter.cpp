@@ -15,7 +15,49 @@ void TLinePainter::PaintLine(QPainter &Painter, const TLinePaintArea &Area, std:
     FRuns.clear();
     QColor LineBackground = Area.DefaultBackground;
     CollectRuns(Area, Text, LineIndex, Highlighter, StartRange, LineBackground);
+    if (Text.size() >= LongLineBytes)
+        Keep(Area, LineIndex, LineBackground);
+    DrawCollected(Painter, Area, LineBackground, Selection, SelectionForeground, SelectionBackground);
+}
 
+bool TLinePainter::PaintKeptLongLine(QPainter &Painter, const TLinePaintArea &Area, int LineIndex,
+                                     TColumnSpan Selection, const QColor &SelectionForeground,
+                                     const QColor &SelectionBackground)
+{
+    if (!FKept.Valid || FKept.LineIndex != LineIndex || FKept.FirstColumn != Area.FirstColumn ||
+        FKept.ColumnCount != Area.ColumnCount || FKept.DefaultForeground != Area.DefaultForeground.rgb() ||
+        FKept.DefaultBackground != Area.DefaultBackground.rgb())
+        return false;
+    FRuns = FKept.Runs;
+    DrawCollected(Painter, Area, FKept.LineBackground, Selection, SelectionForeground, SelectionBackground);
+    return true;
+}
+
+void TLinePainter::Keep(const TLinePaintArea &Area, int LineIndex, const QColor &LineBackground)
+{
+    FKept.Valid = true;
+    FKept.LineIndex = LineIndex;
+    FKept.FirstColumn = Area.FirstColumn;
+    FKept.ColumnCount = Area.ColumnCount;
+    FKept.DefaultForeground = Area.DefaultForeground.rgb();
+    FKept.DefaultBackground = Area.DefaultBackground.rgb();
+    FKept.LineBackground = LineBackground;
+    FKept.Bytes.clear();
+    for (const TRun &Run : FRuns)
+        FKept.Bytes.append(Run.Bytes);
+    FKept.Runs = FRuns;
+    std::size_t Offset = 0;
+    for (TRun &Run : FKept.Runs)
+    {
+        Run.Bytes = std::string_view(FKept.Bytes).substr(Offset, Run.Bytes.size());
+        Offset += Run.Bytes.size();
+    }
+}
+
+void TLinePainter::DrawCollected(QPainter &Painter, const TLinePaintArea &Area, const QColor &LineBackground,
+                                 TColumnSpan Selection, const QColor &SelectionForeground,
+                                 const QColor &SelectionBackground)
+{
     const int CellWidth = FFonts.GetCellWidth();
     const int LineHeight = FFonts.GetLineHeight();
     Painter.fillRect(QRect(Area.Left, Area.Top, Area.ColumnCount * CellWidth, LineHeight), LineBackground);

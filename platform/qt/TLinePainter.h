@@ -7,6 +7,11 @@
 // Only the visible columns reach Qt: tokens left of the view are skipped without any
 // drawing work, and the scan stops at the first token right of it, so a 10 MB line
 // costs one scan up to the view's right edge and a screenful of glyphs.
+//
+// The visible runs of the last long line painted are kept, so that repainting it
+// unchanged (a caret blink, an expose) does not scan it again: scanning to the far
+// right of a 10 MB line of short tokens takes about 25 ms. The owner drops them with
+// ForgetLongLine whenever a line, the highlighter or a colour may have changed.
 
 #include "FontStyles.h"
 #include "TCustomHighlighter.h"
@@ -15,6 +20,7 @@
 #include <QColor>
 #include <QRect>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,7 +49,16 @@ struct TColumnSpan
 class TLinePainter
 {
 public:
+    // Lines of at least this many bytes have their visible runs kept.
+    static constexpr std::size_t LongLineBytes = 64 * 1024;
+
     explicit TLinePainter(const TEditFonts &Fonts) : FFonts(Fonts) {}
+
+    // Paints the line from the kept runs when they were taken for the same line index
+    // and area; false (nothing painted) otherwise.
+    bool PaintKeptLongLine(QPainter &Painter, const TLinePaintArea &Area, int LineIndex, TColumnSpan Selection,
+                           const QColor &SelectionForeground, const QColor &SelectionBackground);
+    void ForgetLongLine() { FKept.Valid = false; }
 
     // Text is the line with tabs expanded, and Text[Text.size()] must be a readable NUL
     // (the highlighter scans to it). Highlighter may be null; when it is null or not
@@ -65,6 +80,23 @@ private:
         TFontStyles Style;
     };
 
+    // A long line's visible runs, their bytes copied, and what they were taken for.
+    struct TKeptLine
+    {
+        bool Valid = false;
+        int LineIndex = 0;
+        int FirstColumn = 0;
+        int ColumnCount = 0;
+        QRgb DefaultForeground = 0;
+        QRgb DefaultBackground = 0;
+        QColor LineBackground;
+        std::string Bytes;
+        std::vector<TRun> Runs; // views into Bytes
+    };
+
+    void Keep(const TLinePaintArea &Area, int LineIndex, const QColor &LineBackground);
+    void DrawCollected(QPainter &Painter, const TLinePaintArea &Area, const QColor &LineBackground,
+                       TColumnSpan Selection, const QColor &SelectionForeground, const QColor &SelectionBackground);
     void CollectRuns(const TLinePaintArea &Area, std::string_view Text, int LineIndex, TCustomHighlighter *Highlighter,
                      const TCustomHighlighter::TRange *StartRange, QColor &LineBackground);
     void AddVisibleRun(const TLinePaintArea &Area, int Column, std::string_view Bytes, const QColor &Foreground,
@@ -77,4 +109,5 @@ private:
     std::vector<TRun> FRuns;
     std::vector<quint32> FGlyphIndexes;
     std::vector<QPointF> FGlyphPositions;
+    TKeptLine FKept;
 };

@@ -289,6 +289,16 @@ TEST(RenderLongLine, FarRightOfAHugeLineShowsTheRightBytes)
     EXPECT_TRUE(Ink.HasNavy);
     EXPECT_GT(Slant(Image, Bar), 1.0);
     EXPECT_GE(Harness.Edit().horizontalScrollBar()->maximum(), 9'000'000);
+
+    // Repainting unchanged gives the same pixels; an edit in view shows at once.
+    EXPECT_EQ(Harness.Grab().copy(Bar), Image.copy(Bar));
+    Harness.Edit().SetCaretXY({9'000'001, 1});
+    Harness.Edit().ExecuteCommand(ecChar, 'W');
+    ASSERT_EQ(Harness.Edit().GetLeftChar(), 9'000'000 - 4);
+    const QImage Edited = Harness.Grab();
+    EXPECT_NE(Edited.copy(Bar), Image.copy(Bar));
+    // The last I moved one column right (same neighbours, so the same pixels).
+    EXPECT_EQ(Edited.copy(Harness.Edit().CellRect(1, 9'000'004)), Image.copy(Harness.Edit().CellRect(1, 9'000'003)));
 }
 
 } // namespace
