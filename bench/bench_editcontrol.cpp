@@ -24,7 +24,8 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace
+{
 
 using TClock = std::chrono::steady_clock;
 

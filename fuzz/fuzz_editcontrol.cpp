@@ -20,11 +20,12 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 class TReader
 {
-public:
+  public:
     TReader(const std::uint8_t *Data, std::size_t Size) : FData(Data), FSize(Size) {}
     bool More() const { return FPos < FSize; }
     std::uint8_t Byte() { return FPos < FSize ? FData[FPos++] : 0; }
@@ -38,13 +39,14 @@ public:
             const std::uint8_t B = Byte();
             // Mostly letters and the bytes that matter: breaks, NUL, tab, braces, high bytes.
             static const char Interesting[] = {'\r', '\n', '\0', '\t', ' ', '/', '*', '{', '}', '(', ')', '"'};
-            Result += B < 160 ? static_cast<char>('a' + B % 26)
-                              : B < 240 ? Interesting[B % sizeof(Interesting)] : static_cast<char>(B);
+            Result += B < 160   ? static_cast<char>('a' + B % 26)
+                      : B < 240 ? Interesting[B % sizeof(Interesting)]
+                                : static_cast<char>(B);
         }
         return Result;
     }
 
-private:
+  private:
     const std::uint8_t *FData;
     std::size_t FSize;
     std::size_t FPos = 0;

@@ -68,8 +68,7 @@ int TCustomEditControl::TImpl::ToByte(int Row, int DisplayColumn) const
 // ---------------------------------------------------------------------------------------
 // TImpl: operations, status reports and repaint requests
 
-TEditOperation::TEditOperation(TCustomEditControl::TImpl &Impl)
-    : FImpl(Impl), FExceptions(std::uncaught_exceptions())
+TEditOperation::TEditOperation(TCustomEditControl::TImpl &Impl) : FImpl(Impl), FExceptions(std::uncaught_exceptions())
 {
     FImpl.BeginOperation();
 }
@@ -113,7 +112,8 @@ TEditReportedState TCustomEditControl::TImpl::CurrentState() const
     return State;
 }
 
-namespace {
+namespace
+{
 
 TStatusChanges Differences(const TEditReportedState &Old, const TEditReportedState &New)
 {
@@ -141,13 +141,13 @@ TStatusChanges Differences(const TEditReportedState &Old, const TEditReportedSta
 // Clears a flag when the scope ends, also when an exception passes.
 class TFlagScope
 {
-public:
+  public:
     explicit TFlagScope(bool &Flag) : FFlag(Flag) { FFlag = true; }
     ~TFlagScope() { FFlag = false; }
     TFlagScope(const TFlagScope &) = delete;
     TFlagScope &operator=(const TFlagScope &) = delete;
 
-private:
+  private:
     bool &FFlag;
 };
 
@@ -463,9 +463,7 @@ void TCustomEditControl::TImpl::RescanAll()
 // ---------------------------------------------------------------------------------------
 // TCustomEditControl: construction and components
 
-TCustomEditControl::TCustomEditControl() : FImpl(std::make_unique<TImpl>(*this))
-{
-}
+TCustomEditControl::TCustomEditControl() : FImpl(std::make_unique<TImpl>(*this)) {}
 
 TCustomEditControl::~TCustomEditControl()
 {

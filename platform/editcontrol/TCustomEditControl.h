@@ -43,7 +43,7 @@ class TTextSearchCustom;
 
 class TCustomEditControl : public TComponent, public TSelTextTarget
 {
-public:
+  public:
     TCustomEditControl();
     ~TCustomEditControl() override;
 
@@ -198,13 +198,13 @@ public:
     int BookmarkOnRow(int Row) const;
 
     // --- View geometry (set by the widget) ----------------------------------------------
-    int GetTopLine() const;         // first visible row, 1-based
-    void SetTopLine(int Value);     // clamped to 1..max(1, line count)
-    int GetLeftChar() const;        // first visible display column, 1-based
-    void SetLeftChar(int Value);    // at least 1
-    int GetLinesInWindow() const;   // whole rows the window shows (at least 1)
+    int GetTopLine() const;       // first visible row, 1-based
+    void SetTopLine(int Value);   // clamped to 1..max(1, line count)
+    int GetLeftChar() const;      // first visible display column, 1-based
+    void SetLeftChar(int Value);  // at least 1
+    int GetLinesInWindow() const; // whole rows the window shows (at least 1)
     void SetLinesInWindow(int Value);
-    int GetCharsInWindow() const;   // whole display columns the window shows (at least 1)
+    int GetCharsInWindow() const; // whole display columns the window shows (at least 1)
     void SetCharsInWindow(int Value);
     // Scrolls until the caret is visible; with ForceToMiddle a caret row outside the
     // visible rows comes to rest in the middle of the window.
@@ -246,10 +246,10 @@ public:
     TReplaceTextEvent OnReplaceText;
     TPaintTransientEvent OnPaintTransient;
 
-protected:
+  protected:
     void Notification(TComponent *Component, TOperation Operation) override;
 
-private:
+  private:
     struct TImpl;
     friend class TEditOperation;
     friend class TEditUndoStep;

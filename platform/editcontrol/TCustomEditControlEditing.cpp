@@ -9,7 +9,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 std::bitset<256> DefaultIdentChars()
 {
@@ -382,7 +383,8 @@ void TCustomEditControl::SetSelTextExternal(std::string_view Text)
 // ---------------------------------------------------------------------------------------
 // ExecuteCommand
 
-namespace {
+namespace
+{
 
 enum class TMove
 {
@@ -450,10 +452,15 @@ void TCustomEditControl::ExecuteCommand(TEditCommand Command, char AChar)
         switch (Move)
         {
         case TMove::mvLeft:
-            I.MoveCaret(C.X > 1 ? TPoint{C.X - 1, C.Y} : C.Y > 1 ? TPoint{I.RowLength(C.Y - 1) + 1, C.Y - 1} : C, Extend);
+            I.MoveCaret(C.X > 1   ? TPoint{C.X - 1, C.Y}
+                        : C.Y > 1 ? TPoint{I.RowLength(C.Y - 1) + 1, C.Y - 1}
+                                  : C,
+                        Extend);
             break;
         case TMove::mvRight:
-            I.MoveCaret(C.X <= I.RowLength(C.Y) ? TPoint{C.X + 1, C.Y} : C.Y < I.LineCount() ? TPoint{1, C.Y + 1} : C,
+            I.MoveCaret(C.X <= I.RowLength(C.Y) ? TPoint{C.X + 1, C.Y}
+                        : C.Y < I.LineCount()   ? TPoint{1, C.Y + 1}
+                                                : C,
                         Extend);
             break;
         case TMove::mvUp:

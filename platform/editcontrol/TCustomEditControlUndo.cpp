@@ -20,19 +20,20 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
+namespace
+{
 
 // Marks the model's own changes of the line list, so its notifications are not taken
 // for changes from outside.
 class TInternalEditScope
 {
-public:
+  public:
     explicit TInternalEditScope(bool &Flag) : FFlag(Flag), FOld(Flag) { FFlag = true; }
     ~TInternalEditScope() { FFlag = FOld; }
     TInternalEditScope(const TInternalEditScope &) = delete;
     TInternalEditScope &operator=(const TInternalEditScope &) = delete;
 
-private:
+  private:
     bool &FFlag;
     bool FOld;
 };

@@ -9,7 +9,7 @@
 
 class TEditBookmarks
 {
-public:
+  public:
     static constexpr int Count = 10;
 
     static bool ValidNumber(int BookMark) { return BookMark >= 0 && BookMark < Count; }
@@ -28,6 +28,6 @@ public:
     // Rows FirstRow..FirstRow+Count-1 were deleted: their bookmarks go, the ones below move up.
     void RowsDeleted(int FirstRow, int Count);
 
-private:
+  private:
     std::array<TPoint, Count> FMarks{};
 };

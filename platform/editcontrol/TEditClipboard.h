@@ -7,7 +7,7 @@
 
 class TEditClipboard
 {
-public:
+  public:
     virtual ~TEditClipboard() = default;
     // True when the clipboard holds text (an empty text counts as text).
     virtual bool HasText() const = 0;

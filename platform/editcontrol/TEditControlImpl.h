@@ -56,8 +56,8 @@ struct TCustomEditControl::TImpl
     TEditSelectionState BlockBefore;
     bool StepTyping = false;
     bool RecaptureBlockBefore = false; // an undo or redo ran inside the open block
-    bool TypingRunOpen = false;  // the last operation typed a character
-    bool ContinueTyping = false; // ... and the running operation directly follows it
+    bool TypingRunOpen = false;        // the last operation typed a character
+    bool ContinueTyping = false;       // ... and the running operation directly follows it
 
     TEditBookmarks Bookmarks;
 
@@ -114,9 +114,9 @@ struct TCustomEditControl::TImpl
     TPoint SelBegin() const { return Before(BlockEndAnchor, BlockBeginAnchor) ? BlockEndAnchor : BlockBeginAnchor; }
     TPoint SelEnd() const { return Before(BlockEndAnchor, BlockBeginAnchor) ? BlockBeginAnchor : BlockEndAnchor; }
     bool SelAvail() const { return BlockBeginAnchor != BlockEndAnchor; }
-    void SetCaret(TPoint P);                          // clamped, keeps no column, no scrolling
+    void SetCaret(TPoint P); // clamped, keeps no column, no scrolling
     void SetSelection(TPoint BeginAnchor, TPoint EndAnchor);
-    void ClampPositions();                            // after the text changed
+    void ClampPositions(); // after the text changed
     void MoveCaret(TPoint P, bool Extend, bool KeepColumn = false);
     void SetTopLine(int Value);
     void SetLeftChar(int Value);
@@ -184,13 +184,13 @@ struct TCustomEditControl::TImpl
 // inside it are handed over when the outermost one ends normally.
 class TEditOperation
 {
-public:
+  public:
     explicit TEditOperation(TCustomEditControl::TImpl &Impl);
     ~TEditOperation() noexcept(false);
     TEditOperation(const TEditOperation &) = delete;
     TEditOperation &operator=(const TEditOperation &) = delete;
 
-private:
+  private:
     TCustomEditControl::TImpl &FImpl;
     int FExceptions;
 };
@@ -198,7 +198,7 @@ private:
 // One undo step for its lifetime (nesting into an open undo block).
 class TEditUndoStep
 {
-public:
+  public:
     explicit TEditUndoStep(TCustomEditControl::TImpl &Impl, bool Typing = false) : FImpl(Impl)
     {
         FImpl.BeginStep(Typing);
@@ -207,7 +207,7 @@ public:
     TEditUndoStep(const TEditUndoStep &) = delete;
     TEditUndoStep &operator=(const TEditUndoStep &) = delete;
 
-private:
+  private:
     TCustomEditControl::TImpl &FImpl;
 };
 

@@ -38,13 +38,22 @@ constexpr TStatusChange scReadOnly = TStatusChange::scReadOnly;
 
 // How the selection between the two anchors is taken: as a stream of text, as whole
 // lines, or as a rectangle of display columns.
-enum class TSelectionMode : std::uint8_t { smNormal, smLine, smColumn };
+enum class TSelectionMode : std::uint8_t
+{
+    smNormal,
+    smLine,
+    smColumn
+};
 constexpr TSelectionMode smNormal = TSelectionMode::smNormal;
 constexpr TSelectionMode smLine = TSelectionMode::smLine;
 constexpr TSelectionMode smColumn = TSelectionMode::smColumn;
 
 // When a transient paint (drawn over the text and removed again) happens.
-enum class TTransientType : std::uint8_t { ttBefore, ttAfter };
+enum class TTransientType : std::uint8_t
+{
+    ttBefore,
+    ttAfter
+};
 constexpr TTransientType ttBefore = TTransientType::ttBefore;
 constexpr TTransientType ttAfter = TTransientType::ttAfter;
 

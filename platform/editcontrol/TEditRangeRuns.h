@@ -10,7 +10,7 @@
 
 class TEditRangeRuns
 {
-public:
+  public:
     int Count() const { return FCount; }
     void Clear()
     {
@@ -25,8 +25,7 @@ public:
         ++FCount;
     }
     // Calls Visit(Offset, Range) for every row in order.
-    template <typename TVisit>
-    void ForEach(TVisit Visit) const
+    template <typename TVisit> void ForEach(TVisit Visit) const
     {
         int Offset = 0;
         for (const TRun &Run : FRuns)
@@ -34,7 +33,7 @@ public:
                 Visit(Offset++, Run.Range);
     }
 
-private:
+  private:
     struct TRun
     {
         TLineRange Range;

@@ -7,7 +7,7 @@
 
 class TEditRepaintTarget
 {
-public:
+  public:
     virtual ~TEditRepaintTarget() = default;
     // Lines FirstLine..LastLine (1-based, inclusive) must be painted again; the gutter
     // of those lines too (bookmarks).

@@ -12,7 +12,7 @@
 
 class TEditText
 {
-public:
+  public:
     TEditText() = default;
     TEditText(std::initializer_list<std::string_view> Pieces);
 
@@ -28,7 +28,7 @@ public:
     void AppendToLast(std::string_view Bytes);
     void Clear();
 
-private:
+  private:
     std::string FBytes;
     std::vector<std::size_t> FEnds; // end offset of each piece in FBytes
 };

@@ -56,7 +56,7 @@ struct TEditUndoGroup
 
 class TEditUndoList
 {
-public:
+  public:
     bool CanUndo() const { return !FUndo.empty(); }
     bool CanRedo() const { return !FRedo.empty(); }
 
@@ -78,7 +78,7 @@ public:
 
     long NewId() { return FNextId++; }
 
-private:
+  private:
     std::vector<TEditUndoGroup> FUndo;
     std::vector<TEditUndoGroup> FRedo;
     long FNextId = 1;

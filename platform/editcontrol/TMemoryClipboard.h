@@ -6,14 +6,14 @@
 
 class TMemoryClipboard : public TEditClipboard
 {
-public:
+  public:
     bool HasText() const override { return FHasText; }
     std::string GetText() const override { return FText; }
     void SetText(std::string Text) override;
     // Empties the clipboard: HasText becomes false.
     void Clear();
 
-private:
+  private:
     std::string FText;
     bool FHasText = false;
 };

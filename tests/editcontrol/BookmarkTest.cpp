@@ -8,7 +8,8 @@
 
 using namespace EditTest;
 
-namespace {
+namespace
+{
 
 std::string MarkText(const TCustomEditControl &Control, int Number)
 {
@@ -32,6 +33,7 @@ TEST(EditBookmarks, SetBookMarkChecksNumberAndRow)
         int Y;
         const char *Expected;
     };
+    // clang-format off
     const TCase Cases[] = {
         {"ordinary", 5, 4, 7, 3, "(7,3)"},
         {"last row", 5, 0, 1, 5, "(1,5)"},
@@ -43,6 +45,7 @@ TEST(EditBookmarks, SetBookMarkChecksNumberAndRow)
         {"row 1 of a document without lines", 0, 2, 1, 1, "(1,1)"},
         {"row 2 of a document without lines", 0, 2, 1, 2, "unset"},
     };
+    // clang-format on
     for (const TCase &Case : Cases)
     {
         TCustomEditControl Control;
@@ -115,6 +118,7 @@ TEST(EditBookmarks, BookmarksFollowTheirLines)
         std::function<void(TCustomEditControl &)> Action;
         const char *Expected; // bookmark 0, set at (2,3) on "line 3"
     };
+    // clang-format off
     const TCase Cases[] = {
         {"enter in a row above", [](TCustomEditControl &C) {
              C.SetCaretXY(TPoint{3, 1});
@@ -175,6 +179,7 @@ TEST(EditBookmarks, BookmarksFollowTheirLines)
         {"a line above deleted through the line list", [](TCustomEditControl &C) { C.Lines().Delete(0); }, "(2,2)"},
         {"the line list cleared", [](TCustomEditControl &C) { C.Lines().Clear(); }, "unset"},
     };
+    // clang-format on
     for (const TCase &Case : Cases)
     {
         TCustomEditControl Control;

@@ -7,7 +7,8 @@
 
 using namespace EditTest;
 
-namespace {
+namespace
+{
 
 std::string PointText(TPoint P)
 {
@@ -24,6 +25,7 @@ TEST(EditCaret, SetCaretXYClampsToTheText)
         TPoint Wanted;
         TPoint Expected;
     };
+    // clang-format off
     const TCase Cases[] = {
         {"abc|", {2, 1}, {2, 1}},
         {"abc|", {4, 1}, {4, 1}},      // one past the end of the line
@@ -34,6 +36,7 @@ TEST(EditCaret, SetCaretXYClampsToTheText)
         {"abc|xy", {-5, 2}, {1, 2}},
         {"", {5, 5}, {1, 1}},          // one empty row
     };
+    // clang-format on
     for (const TCase &Case : Cases)
     {
         TCustomEditControl Control;
@@ -101,6 +104,7 @@ TEST(EditSelection, SelectedTextFollowsTheMode)
         const char *Expected;
     };
     // Rows: "abcdef", "gh", "ijklmn", "\tXYZ"
+    // clang-format off
     const TCase Cases[] = {
         {"stream inside a row", smNormal, {2, 1}, {5, 1}, "bcd"},
         {"stream over rows", smNormal, {5, 1}, {3, 3}, "ef\r\ngh\r\nij"},
@@ -114,6 +118,7 @@ TEST(EditSelection, SelectedTextFollowsTheMode)
         {"column over a tab", smColumn, {7, 3}, {3, 4}, "\r\n\tX"}, // display 7..9: nothing left on row 3; the tab and X
         {"column without width", smColumn, {3, 1}, {3, 3}, "\r\n\r\n"},
     };
+    // clang-format on
     for (const TCase &Case : Cases)
     {
         TCustomEditControl Control;
@@ -180,6 +185,7 @@ TEST(EditWords, WordAtPositionAndWordMovement)
         TPoint At;
         const char *Word;
     };
+    // clang-format off
     const TWordCase Words[] = {
         {{1, 1}, "Object"},
         {{7, 1}, "Object"}, // just after the word
@@ -190,6 +196,7 @@ TEST(EditWords, WordAtPositionAndWordMovement)
         {{1, 3}, ""},
         {{5, 9}, ""},
     };
+    // clang-format on
     for (const TWordCase &Case : Words)
         EXPECT_EQ(Control.GetWordAtRowCol(Case.At), Case.Word) << PointText(Case.At);
 
@@ -199,6 +206,7 @@ TEST(EditWords, WordAtPositionAndWordMovement)
         TPoint Next;
         TPoint Prev;
     };
+    // clang-format off
     const TMoveCase Moves[] = {
         {{1, 1}, {8, 1}, {1, 1}},
         {{8, 1}, {15, 1}, {1, 1}},
@@ -210,6 +218,7 @@ TEST(EditWords, WordAtPositionAndWordMovement)
         {{7, 2}, {8, 2}, {3, 2}},
         {{1, 3}, {1, 3}, {8, 2}},     // last row
     };
+    // clang-format on
     for (const TMoveCase &Case : Moves)
     {
         EXPECT_EQ(PointText(Control.NextWordPos(Case.From)), PointText(Case.Next)) << "next " << PointText(Case.From);
@@ -249,15 +258,18 @@ TEST(EditView, DisplayColumnsExpandTabs)
         int Display;
     };
     // a=1, tab 2..8, b=9, c=10, tab 11..16, tab 17..24, d=25
+    // clang-format off
     const TCase Cases[] = {{1, 1, 1}, {1, 2, 2}, {1, 3, 9}, {1, 5, 11}, {1, 6, 17}, {1, 7, 25}, {1, 8, 26},
                            {2, 1, 1}, {2, 2, 9}};
+    // clang-format on
     for (const TCase &Case : Cases)
         EXPECT_EQ(Control.BufferToDisplayColumn(Case.Row, Case.Byte), Case.Display) << Case.Row << ":" << Case.Byte;
     // Display columns inside a tab map to the tab's byte; past the end to the end.
+    // clang-format off
     const TCase Back[] = {{1, 1, 1}, {1, 2, 5}, {1, 2, 8}, {1, 3, 9}, {1, 6, 20}, {1, 7, 25}, {1, 8, 40}};
+    // clang-format on
     for (const TCase &Case : Back)
-        EXPECT_EQ(Control.DisplayToBufferColumn(Case.Row, Case.Display), Case.Byte)
-            << Case.Row << ":" << Case.Display;
+        EXPECT_EQ(Control.DisplayToBufferColumn(Case.Row, Case.Display), Case.Byte) << Case.Row << ":" << Case.Display;
     Control.SetTabWidth(4);
     EXPECT_EQ(Control.BufferToDisplayColumn(1, 3), 5);
 }
@@ -303,6 +315,7 @@ TEST(EditCommands, MovementCommands)
         const char *Selected;
     };
     // Rows: "hello world", "", "\tindented line", "end"
+    // clang-format off
     const TCase Cases[] = {
         {"left", {3, 1}, ecLeft, {2, 1}, ""},
         {"left wraps", {1, 3}, ecLeft, {1, 2}, ""},
@@ -325,6 +338,7 @@ TEST(EditCommands, MovementCommands)
         {"select to editor bottom", {3, 3}, ecSelEditorBottom, {4, 4}, "ndented line\r\nend"},
         {"column select right", {1, 1}, ecColSelRight, {2, 1}, "h"},
     };
+    // clang-format on
     for (const TCase &Case : Cases)
     {
         TCustomEditControl Control;
@@ -395,12 +409,14 @@ TEST(EditCaret, ChangesFromOutsideKeepCaretAndSelectionInTheText)
         void (*Change)(TLineList &);
         const char *Caret;
     };
+    // clang-format off
     const TCase Cases[] = {
         {"a line inserted above", [](TLineList &L) { L.Insert(0, ""); }, "(6,2)"},
         {"its line replaced by a shorter one", [](TLineList &L) { L.Put(1, "ab"); }, "(3,2)"},
         {"its line deleted, the last one", [](TLineList &L) { L.Delete(1); }, "(6,1)"},
         {"a line added below", [](TLineList &L) { L.Add("x"); }, "(8,2)"},
     };
+    // clang-format on
     for (const TCase &Case : Cases)
     {
         TCustomEditControl Control;

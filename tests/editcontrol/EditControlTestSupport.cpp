@@ -2,7 +2,8 @@
 
 #include <memory>
 
-namespace EditTest {
+namespace EditTest
+{
 
 void SetRows(TCustomEditControl &Control, const TRows &Rows)
 {

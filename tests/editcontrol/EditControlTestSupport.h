@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace EditTest {
+namespace EditTest
+{
 
 using TRows = std::vector<std::string>;
 
@@ -23,7 +24,7 @@ TRows Split(const std::string &JoinedRows);
 // Records every status report.
 class TStatusRecorder
 {
-public:
+  public:
     explicit TStatusRecorder(TCustomEditControl &Control);
     std::vector<TStatusChanges> Reports;
     // The union of all reports; then forgets them.
@@ -33,7 +34,7 @@ public:
 
 class TRepaintRecorder : public TEditRepaintTarget
 {
-public:
+  public:
     void InvalidateLines(int FirstLine, int LastLine) override;
     void InvalidateAll() override { ++AllCount; }
     void ScrollChanged() override { ++ScrollCount; }
@@ -48,7 +49,7 @@ public:
 // 1 + the nesting depth (never 0 or -1). Each byte is a token. Counts SetLine calls.
 class TBraceHighlighter : public TCustomHighlighter
 {
-public:
+  public:
     TBraceHighlighter();
     THighlighterAttributes *GetDefaultAttribute(int Index) const override;
     bool GetEol() const override { return FPos >= FLine.size() || FLine[FPos] == '\0'; }
@@ -67,7 +68,7 @@ public:
 
     int LinesScanned = 0;
 
-private:
+  private:
     void Apply();
     THighlighterAttributes *FAttribute = nullptr;
     std::string_view FLine;

@@ -10,7 +10,8 @@
 
 using namespace EditTest;
 
-namespace {
+namespace
+{
 
 std::string PointText(TPoint P)
 {
@@ -67,6 +68,7 @@ auto Command(TEditCommand C, char Char = 0)
 
 TEST(EditCommands, TypingAndDeleting)
 {
+    // clang-format off
     RunCases({
         {"type in insert mode", "abc", {2, 1}, {}, {}, smNormal, Command(ecChar, 'X'), "aXbc", {3, 1}},
         {"type at the end", "abc", {4, 1}, {}, {}, smNormal, Command(ecChar, 'X'), "abcX", {5, 1}},
@@ -115,6 +117,7 @@ TEST(EditCommands, TypingAndDeleting)
         {"column mode: type into the rectangle", "abcd|efgh", {1, 1}, {2, 1}, {3, 2}, smColumn, Command(ecChar, 'X'),
          "aXcd|egh", {3, 1}},
     });
+    // clang-format on
 }
 
 TEST(EditCommands, TypingIntoAnEmptyDocumentAndBack)
@@ -182,6 +185,7 @@ TEST(EditClipboard, PastedLineBreaksAndOtherBytes)
         std::string Text;
         TRows Expected;
     };
+    // clang-format off
     const TCase Cases[] = {
         {"CR LF", "1\r\n2", {"x1", "2y"}},
         {"lone LF", "1\n2\n", {"x1", "2", "y"}},
@@ -190,6 +194,7 @@ TEST(EditClipboard, PastedLineBreaksAndOtherBytes)
         {"NUL stays in the row", std::string("1\0" "2", 3), {std::string("x1\0" "2y", 5)}},
         {"high bytes", "\x80\xff\xe9", {"x\x80\xff\xe9y"}},
     };
+    // clang-format on
     for (const TCase &Case : Cases)
     {
         TCustomEditControl Control;

@@ -10,7 +10,8 @@
 
 using namespace EditTest;
 
-namespace {
+namespace
+{
 
 // The reference: a vector of rows, with the same editing rules written plainly.
 struct TReference
@@ -148,8 +149,8 @@ TEST(EditRandomModel, EditsUndosAndRedosAgainstPlainRows)
                     break;
                 }
                 case 4: {
-                    const bool Changes = !Model.Rows.empty() &&
-                                         (X <= Model.Length(Y) || Y < static_cast<int>(Model.Rows.size()));
+                    const bool Changes =
+                        !Model.Rows.empty() && (X <= Model.Length(Y) || Y < static_cast<int>(Model.Rows.size()));
                     Control.ExecuteCommand(ecDeleteChar);
                     Model.Delete();
                     Edited = Changes;

@@ -47,7 +47,8 @@ TEST(EditRanges, StayThoseOfAFullScanThroughRandomEdits)
             Control.ExecuteCommand(Random() % 2 ? ecLineBreak : ecDeleteLastChar);
             break;
         case 3:
-            Control.SetSelection(At, TPoint{static_cast<int>(Random() % 12) + 1, At.Y + static_cast<int>(Random() % 6)});
+            Control.SetSelection(At,
+                                 TPoint{static_cast<int>(Random() % 12) + 1, At.Y + static_cast<int>(Random() % 6)});
             Control.CutToClipboard();
             break;
         case 4:

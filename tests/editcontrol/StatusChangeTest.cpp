@@ -9,7 +9,8 @@
 
 using namespace EditTest;
 
-namespace {
+namespace
+{
 
 std::string ChangesText(TStatusChanges Changes)
 {
@@ -46,6 +47,7 @@ TEST(EditStatus, EachOperationReportsItsRealChangesOnce)
         std::function<void(TCustomEditControl &)> Action;
         TStatusChanges Expected; // empty: no report at all
     };
+    // clang-format off
     const TCase Cases[] = {
         {"type", [](TCustomEditControl &C) { C.ExecuteCommand(ecChar, 'x'); }, {scCaretX, scModified}},
         {"move right", [](TCustomEditControl &C) { C.ExecuteCommand(ecRight); }, {scCaretX}},
@@ -70,6 +72,7 @@ TEST(EditStatus, EachOperationReportsItsRealChangesOnce)
         {"bookmark", [](TCustomEditControl &C) { C.SetBookMark(1, 1, 1); }, {}},
         {"undo with nothing to undo", [](TCustomEditControl &C) { C.Undo(); }, {}},
     };
+    // clang-format on
     for (const TCase &Case : Cases)
     {
         TCustomEditControl Control;
@@ -106,8 +109,8 @@ TEST(EditStatus, ModifiedIsReportedInBothDirectionsAndTheSenderIsTheControl)
     ASSERT_EQ(Reports.size(), 6u);
     EXPECT_EQ(Sender, &Control);
     EXPECT_EQ(ChangesText(Reports[0]), "[scCaretX scModified]");
-    EXPECT_EQ(ChangesText(Reports[1]), "[scModified]");     // saved
-    EXPECT_EQ(ChangesText(Reports[2]), "[scCaretX]");       // moved
+    EXPECT_EQ(ChangesText(Reports[1]), "[scModified]"); // saved
+    EXPECT_EQ(ChangesText(Reports[2]), "[scCaretX]");   // moved
     EXPECT_EQ(ChangesText(Reports[3]), "[scCaretX scModified]");
     EXPECT_EQ(ChangesText(Reports[4]), "[scCaretX scModified]"); // undo back to the saved text
     EXPECT_EQ(ChangesText(Reports[5]), "[scCaretX scModified]"); // redo leaves it again

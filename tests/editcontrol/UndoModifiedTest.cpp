@@ -8,7 +8,8 @@
 
 using namespace EditTest;
 
-namespace {
+namespace
+{
 
 std::string PointText(TPoint P)
 {
@@ -68,6 +69,7 @@ TEST(EditUndo, ModifiedStateFollowsTheHistory)
         bool CanUndo;
         bool CanRedo;
     };
+    // clang-format off
     const TCase Cases[] = {
         {"", false, false, false},
         {"t", true, true, false},
@@ -97,6 +99,7 @@ TEST(EditUndo, ModifiedStateFollowsTheHistory)
         {"tsltu", false, false, true},
         {"tslu", false, false, false},
     };
+    // clang-format on
     for (const TCase &Case : Cases)
     {
         TCustomEditControl Control;
