@@ -212,3 +212,57 @@ TEST(EditStatus, RepaintRequestsFollowTheChange)
     ASSERT_EQ(Repaint.LineRanges.size(), 1u);
     EXPECT_EQ(Repaint.LineRanges[0], std::make_pair(1, 3));
 }
+
+TEST(EditEvents, ReplaceTextPromptAndTransientPaint)
+{
+    TCustomEditControl Control;
+    EXPECT_EQ(Control.DoOnReplaceText("a", "b", 1, 1), TReplaceAction::raCancel) << "no handler: the preset answer";
+
+    TReplaceAction Seen = TReplaceAction::raReplaceAll;
+    std::string Arguments;
+    Control.OnReplaceText = [&](TObject *Sender, const std::string &ASearch, const std::string &AReplace, int Line,
+                                int Column, TReplaceAction &Action) {
+        Seen = Action;
+        Arguments = ASearch + "/" + AReplace + "/" + std::to_string(Line) + "/" + std::to_string(Column) +
+                    (Sender == &Control ? "/control" : "/other");
+        Action = TReplaceAction::raSkip;
+    };
+    EXPECT_EQ(Control.DoOnReplaceText("find", "put", 12, 5), TReplaceAction::raSkip);
+    EXPECT_EQ(Seen, TReplaceAction::raCancel);
+    EXPECT_EQ(Arguments, "find/put/12/5/control");
+
+    std::vector<TTransientType> Transients;
+    Control.DoOnPaintTransient(ttBefore); // no handler: nothing
+    Control.OnPaintTransient = [&](TObject *, TTransientType Type) { Transients.push_back(Type); };
+    Control.DoOnPaintTransient(ttBefore);
+    Control.DoOnPaintTransient(ttAfter);
+    EXPECT_EQ(Transients, (std::vector<TTransientType>{ttBefore, ttAfter}));
+}
+
+TEST(EditEvents, FontDefaultsAndScrollCommands)
+{
+    TCustomEditControl Control;
+    EXPECT_EQ(Control.GetFont().Name, "Courier New");
+    EXPECT_EQ(Control.GetFont().Height, -13);
+    EXPECT_EQ(Control.GetFont().Color, clWindowText);
+    EXPECT_EQ(Control.GetTabWidth(), 8);
+    TRepaintRecorder Repaint;
+    Control.SetRepaintTarget(&Repaint);
+    TFont Bold = Control.GetFont();
+    Bold.Style = TFontStyles{fsBold};
+    Control.SetFont(Bold);
+    EXPECT_EQ(Control.GetFont(), Bold);
+    EXPECT_EQ(Repaint.AllCount, 1);
+    Control.SetFont(Bold); // the same font: nothing to repaint
+    EXPECT_EQ(Repaint.AllCount, 1);
+
+    SetRows(Control, TRows(30, "row"));
+    Control.SetLinesInWindow(10);
+    Control.ExecuteCommand(ecScrollDown);
+    Control.ExecuteCommand(ecScrollDown);
+    EXPECT_EQ(Control.GetTopLine(), 3);
+    EXPECT_EQ(Control.GetCaretY(), 3) << "the caret is kept inside the view";
+    Control.ExecuteCommand(ecScrollUp);
+    EXPECT_EQ(Control.GetTopLine(), 2);
+    EXPECT_EQ(Control.GetCaretY(), 3);
+}
