@@ -67,8 +67,14 @@ TMainForm::~TMainForm()
 {
     qApp->removeEventFilter(FRouter);
     // Editor windows go first: their menus are in the menu bar and they write to SBar.
-    for (QMdiSubWindow *Child : FClientArea->subWindowList())
-        delete Child;
+    // Closed windows waiting for their deferred deletion are no longer listed by the
+    // area, so every editor window among the children is taken.
+    disconnect(FClientArea, nullptr, this, nullptr);
+    for (TEditorForm *Form : findChildren<TEditorForm *>())
+    {
+        disconnect(Form, nullptr, this, nullptr);
+        delete Form;
+    }
     delete FOpenDialog;
     if (MainForm == this)
         MainForm = nullptr;

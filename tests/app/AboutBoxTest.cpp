@@ -1,0 +1,66 @@
+// The About box and its JPEG picture.
+
+#include "AppFixture.h"
+
+#include "Exceptions.h"
+#include "TAbForm.h"
+#include "TJpegImage.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+TEST_F(AppTest, AboutBoxLayoutAndItsDecodedPicture)
+{
+    TAbForm About(Frame);
+    EXPECT_EQ(About.windowTitle(), "About Tesvor Ini Editor");
+    EXPECT_EQ(About.size(), QSize(276, 107));
+    EXPECT_EQ(About.palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_EQ(About.Image1()->geometry(), QRect(0, 0, 201, 57));
+    ASSERT_FALSE(About.Image1()->pixmap().isNull());
+    EXPECT_EQ(About.Image1()->pixmap().size(), QSize(201, 57));
+    EXPECT_EQ(About.btnOK()->geometry(), QRect(208, 8, 49, 41));
+    EXPECT_EQ(About.btnOK()->text(), "OK");
+    EXPECT_EQ(About.Label1()->geometry().topLeft(), QPoint(16, 64));
+    EXPECT_FALSE(About.Label1()->text().isEmpty());
+
+    // The picture is a real photograph-style JPEG, not a flat fill: rows differ.
+    QFile Resource(":/app/AboutPicture.jpg");
+    ASSERT_TRUE(Resource.open(QIODevice::ReadOnly));
+    const QImage Picture = TJpegImage::Decode(Resource.readAll());
+    EXPECT_EQ(Picture.size(), QSize(201, 57));
+    EXPECT_NE(Picture.pixel(5, 5), Picture.pixel(5, 52));
+}
+
+TEST_F(AppTest, AboutBoxIsModalAndReusable)
+{
+    TAbForm About(Frame);
+    for (int Showing = 0; Showing < 2; ++Showing)
+    {
+        bool WasModal = false;
+        QTimer::singleShot(0, &About, [&] {
+            WasModal = QApplication::activeModalWidget() == &About;
+            About.btnOK()->click();
+        });
+        About.ShowModal();
+        EXPECT_TRUE(WasModal) << Showing;
+        EXPECT_FALSE(About.isVisible()) << Showing;
+    }
+}
+
+TEST_F(AppTest, BrokenJpegDataIsAnErrorNotACrash)
+{
+    EXPECT_THROW(TJpegImage::Decode(QByteArray()), Exception);
+    EXPECT_THROW(TJpegImage::Decode(QByteArray("not a jpeg")), Exception);
+    QFile Resource(":/app/AboutPicture.jpg");
+    ASSERT_TRUE(Resource.open(QIODevice::ReadOnly));
+    const QByteArray Whole = Resource.readAll();
+    // A truncated file decodes with its missing rows filled in (libjpeg warns only).
+    EXPECT_EQ(TJpegImage::Decode(Whole.left(Whole.size() / 2)).size(), QSize(201, 57));
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+// The frame: caption, menu merging, window list, status bar, Open and Exit, and the
+// error report.
+
+#include "AppFixture.h"
+
+#include "Exceptions.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+namespace {
+
+using TTitles = std::vector<QString>;
+
+const TTitles FrameTitles{"&File", "&Window", "Help"};
+const TTitles EditorTitles{"&File", "&Edit", "&Search", "Bookmarks", "&Window", "Help"};
+
+QStringList EntryCaptions(const QMenu *Menu)
+{
+    QStringList Captions;
+    for (const QAction *Entry : Menu->actions())
+        Captions << (Entry->isSeparator() ? QStringLiteral("-") : Entry->text());
+    return Captions;
+}
+
+TEST_F(AppTest, FrameStartsWithCaptionSizeAndEmptyPanels)
+{
+    EXPECT_EQ(Frame->windowTitle(), "Tesvor Ini Editor");
+    EXPECT_EQ(Frame->size(), QSize(746, 549));
+    EXPECT_TRUE(Frame->ClientArea()->subWindowList().isEmpty());
+    EXPECT_EQ(Frame->statusBar()->objectName(), "SBar");
+    const double Scale = Frame->logicalDpiX() / 96.0;
+    const int Widths[] = {60, 70, 70, 50};
+    const Qt::Alignment Horizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignLeft};
+    for (int Panel = 0; Panel < 4; ++Panel)
+    {
+        ASSERT_NE(Frame->StatusPanel(Panel), nullptr);
+        EXPECT_EQ(Frame->StatusPanel(Panel)->width(), qRound(Widths[Panel] * Scale)) << Panel;
+        EXPECT_EQ(Frame->StatusPanel(Panel)->alignment() & Qt::AlignHorizontal_Mask, Horizontal[Panel]) << Panel;
+        EXPECT_EQ(Frame->StatusPanelText(Panel), "") << Panel;
+    }
+    EXPECT_EQ(Frame->StatusPanel(4), nullptr);
+}
+
+TEST_F(AppTest, MenuBarMergesTheActiveWindowsMenusByGroup)
+{
+    EXPECT_EQ(MenuBarTitles(), FrameTitles);
+    const QMenu *FrameFile = Frame->menuBar()->actions().front()->menu();
+    EXPECT_EQ(EntryCaptions(FrameFile), QStringList({"&New", "&Open", "-", "&Exit"}));
+
+    TEditorForm *First = NewWindow();
+    EXPECT_EQ(MenuBarTitles(), EditorTitles);
+    EXPECT_EQ(Frame->menuBar()->actions().front()->menu(), First->MenuBarGroups().front().second);
+
+    TEditorForm *Second = NewWindow();
+    EXPECT_EQ(Frame->menuBar()->actions().front()->menu(), Second->MenuBarGroups().front().second);
+    Frame->ClientArea()->setActiveSubWindow(First);
+    EXPECT_EQ(Frame->menuBar()->actions().front()->menu(), First->MenuBarGroups().front().second);
+    EXPECT_EQ(MenuBarTitles(), EditorTitles);
+
+    delete Second;
+    delete First;
+    EXPECT_EQ(MenuBarTitles(), FrameTitles);
+    EXPECT_EQ(Frame->menuBar()->actions().front()->menu(), FrameFile);
+}
+
+TEST_F(AppTest, MergeMenusOrdersGroupsAndLetsTheChildHideTheFramesGroup)
+{
+    QMenu F0, F9, F10, C0, C1a, C1b, C12;
+    const TMenuBarDefinition Frame{{0, &F0}, {9, &F9}, {10, &F10}};
+    EXPECT_EQ(TMainForm::MergeMenus(Frame, {}), (std::vector<QMenu *>{&F0, &F9, &F10}));
+    EXPECT_EQ(TMainForm::MergeMenus(Frame, {{0, &C0}, {1, &C1a}, {1, &C1b}}),
+              (std::vector<QMenu *>{&C0, &C1a, &C1b, &F9, &F10}));
+    EXPECT_EQ(TMainForm::MergeMenus(Frame, {{12, &C12}, {1, &C1a}}), (std::vector<QMenu *>{&F0, &C1a, &F9, &F10, &C12}));
+}
+
+TEST_F(AppTest, WindowMenuListsTheWindowsAndActivatesTheChosenOne)
+{
+    const QStringList Fixed{"&Tile", "&Cascade", "&Arrange Icons"};
+    Frame->UpdateWindowList();
+    EXPECT_EQ(EntryCaptions(Frame->WindowMenu()), Fixed);
+
+    TEditorForm *First = NewWindow();
+    TEditorForm *Second = NewWindow();
+    Second->setWindowTitle("C:/mods/a&b.ini");
+    Frame->UpdateWindowList();
+    const QList<QAction *> Entries = Frame->WindowMenu()->actions();
+    ASSERT_EQ(Entries.size(), 6);
+    EXPECT_EQ(EntryCaptions(Frame->WindowMenu()), Fixed + QStringList({"-", "EDIT", "C:/mods/a&&b.ini"}));
+    EXPECT_FALSE(Entries[4]->isChecked());
+    EXPECT_TRUE(Entries[5]->isChecked());
+    Entries[4]->trigger();
+    EXPECT_EQ(Frame->ClientArea()->activeSubWindow(), First);
+
+    // Tile stacks the windows full width; Cascade and Arrange Icons keep them inside.
+    Frame->Tile1Click();
+    const QRect Area = Frame->ClientArea()->viewport()->rect();
+    EXPECT_EQ(First->geometry().width(), Area.width());
+    EXPECT_EQ(Second->geometry().width(), Area.width());
+    EXPECT_EQ(First->geometry().height() + Second->geometry().height(), Area.height());
+    EXPECT_FALSE(First->geometry().intersects(Second->geometry()));
+    Second->showMinimized();
+    Frame->ArrangeIcons1Click();
+    EXPECT_EQ(Second->geometry().bottom(), Area.bottom());
+    EXPECT_EQ(Second->geometry().left(), 0);
+}
+
+TEST_F(AppTest, CancelledOpenCreatesNoWindow)
+{
+    Dialogs.FileAnswers.push_back(std::nullopt);
+    Frame->Open1Click();
+    EXPECT_TRUE(Frame->EditorForms().empty());
+    ASSERT_EQ(Dialogs.FileDialogs.size(), 1u);
+    EXPECT_EQ(Dialogs.FileDialogs[0].Kind, TFileDialog::TKind::fdOpen);
+    EXPECT_EQ(Dialogs.FileDialogs[0].Filters, QStringList({"INI (*.ini)", "All (*)"}));
+}
+
+TEST_F(AppTest, OpeningAMissingFileLeavesTheWindowWithTheErrorReported)
+{
+    const std::string Missing = (Temp / "missing.ini").string();
+    Dialogs.FileAnswers.push_back(QString::fromStdString(Missing));
+    // Through the menu entry, so the error goes through the application's report.
+    Frame->menuBar()->actions().front()->menu()->actions()[1]->trigger();
+    ASSERT_EQ(Frame->EditorForms().size(), 1u);
+    TEditorForm *Form = Frame->EditorForms().front();
+    EXPECT_EQ(Form->windowTitle().toStdString(), Missing);
+    EXPECT_EQ(Form->GetFileName().toStdString(), Missing);
+    EXPECT_EQ(Errors.Messages, std::vector<std::string>{"Cannot open file " + Missing + "."});
+    EXPECT_EQ(TextOf(Form), std::vector<std::string>{"Command & Conquer Generals"});
+    EXPECT_FALSE(Form->EditControl().GetModified());
+    EXPECT_EQ(Form->ObjectView()->topLevelItemCount(), 0);
+}
+
+TEST_F(AppTest, ExitClosesTheEditorWindowFirstAndThenTheFrame)
+{
+    NewWindow();
+    QMenu *VisibleFile = Frame->menuBar()->actions().front()->menu();
+    VisibleFile->actions().back()->trigger(); // "&Exit" of the editor window
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Frame->EditorForms().empty());
+    EXPECT_TRUE(Frame->isVisible());
+    EXPECT_EQ(MenuBarTitles(), FrameTitles);
+    Frame->menuBar()->actions().front()->menu()->actions().back()->trigger(); // the frame's "&Exit"
+    EXPECT_FALSE(Frame->isVisible());
+}
+
+TEST_F(AppTest, ErrorReportAddsTheFullStopAndKeepsAbortSilent)
+{
+    TErrorReport::Guard([] { throw EAbort(); });
+    TErrorReport::Guard([] { throw EFCreateError("/tmp/x.ini"); });
+    TErrorReport::Guard([] { throw Exception("Pattern is empty."); });
+    TErrorReport::Guard([] { throw Exception("Disk full!"); });
+    EXPECT_EQ(Errors.Messages,
+              (std::vector<std::string>{"Cannot create file /tmp/x.ini.", "Pattern is empty.", "Disk full!"}));
+}
+
+TEST_F(AppTest, AnExceptionEscapingAnEventIsReportedAndTheApplicationGoesOn)
+{
+    struct TThrowingWidget : QWidget
+    {
+        bool event(QEvent *Event) override
+        {
+            if (Event->type() == QEvent::User)
+                throw Exception("Stream write error");
+            return QWidget::event(Event);
+        }
+    } Widget;
+    QEvent Custom(QEvent::User);
+    QApplication::sendEvent(&Widget, &Custom);
+    EXPECT_EQ(Errors.Messages, std::vector<std::string>{"Stream write error."});
+}
+
+} // namespace

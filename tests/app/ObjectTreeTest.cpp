@@ -1,0 +1,101 @@
+// The object index of an opened document and the double-click on its entries.
+
+#include "AppFixture.h"
+
+#include <QMenu> // before TEditControl.h, whose QPointer<QMenu> needs the full class
+#include "TEditControl.h"
+#include "CodePage.h"
+
+#include <QTreeWidget>
+
+namespace {
+
+// Double-clicks a node the way the user does: select it, then the tree's signal.
+void DoubleClick(TEditorForm *Form, QTreeWidgetItem *Node)
+{
+    Form->ObjectView()->setCurrentItem(Node);
+    emit Form->ObjectView()->itemDoubleClicked(Node, 0);
+}
+
+TEST_F(AppTest, ObjectTreeOfACorpusFileMatchesTheIndexCommand)
+{
+    TESVOR_REQUIRE_CORPUS();
+    std::filesystem::path File;
+    for (const auto &Path : TestSupport::CorpusFiles())
+        if (Path.filename() == "CivilianProp.ini")
+        {
+            File = Path;
+            break;
+        }
+    ASSERT_FALSE(File.empty());
+    TEditorForm *Form = OpenWindow(File);
+    const TestSupport::TCliResult Index = TestSupport::RunCli({"index", File.string()});
+    ASSERT_EQ(Index.ExitCode, 0);
+
+    QTreeWidget *Tree = Form->ObjectView();
+    ASSERT_EQ(Tree->topLevelItemCount(), 1);
+    QTreeWidgetItem *Root = Tree->topLevelItem(0);
+    EXPECT_EQ(Root->text(0), "Objects");
+    EXPECT_EQ(Root->data(0, Qt::UserRole).toInt(), 0);
+    EXPECT_FALSE(Root->isExpanded());
+    std::string Listed;
+    for (int I = 0; I < Root->childCount(); ++I)
+        Listed += std::to_string(Root->child(I)->data(0, Qt::UserRole).toInt()) + "\t" +
+                  CodePage::FromUtf8(Root->child(I)->text(0).toStdString()) + "\n";
+    EXPECT_EQ(Listed, Index.Out);
+    ASSERT_GT(Root->childCount(), 100);
+
+    // A double-click puts the caret on the line below the Object line, column kept.
+    QTreeWidgetItem *Entry = Root->child(Root->childCount() / 2);
+    const int LineIndex = Entry->data(0, Qt::UserRole).toInt();
+    Form->EditControl().SetCaretXY(TPoint{1, 1});
+    DoubleClick(Form, Entry);
+    EXPECT_EQ(Form->EditControl().GetCaretY(), LineIndex + 2);
+    DoubleClick(Form, Root);
+    EXPECT_EQ(Form->EditControl().GetCaretY(), 2);
+}
+
+TEST_F(AppTest, ObjectTreeIsASnapshotWithClampedRows)
+{
+    TestSupport::WriteFileBytes(Temp / "small.ini", "object foo\r\nEnd\r\nOBJECT FOO\r\n");
+    TEditorForm *Form = OpenWindow(Temp / "small.ini");
+    QTreeWidgetItem *Root = Form->ObjectView()->topLevelItem(0);
+    ASSERT_EQ(Root->childCount(), 2);
+    EXPECT_EQ(Root->child(0)->text(0), "foo");
+    EXPECT_EQ(Root->child(1)->text(0), "FOO");
+
+    // The last line's entry lands on the last line (row 4 does not exist).
+    DoubleClick(Form, Root->child(1));
+    EXPECT_EQ(Form->EditControl().GetCaretY(), 3);
+
+    // Lines inserted at the top do not move the entries: row 0 + 2 stays row 2.
+    Form->EditControl().SetCaretXY(TPoint{1, 1});
+    for (int I = 0; I < 5; ++I)
+        Form->EditControl().ExecuteCommand(ecLineBreak);
+    DoubleClick(Form, Root->child(0));
+    EXPECT_EQ(Form->EditControl().GetCaretY(), 2);
+    EXPECT_EQ(Form->ObjectView()->topLevelItem(0)->childCount(), 2);
+
+    // Without a selected node a double-click does nothing.
+    Form->EditControl().SetCaretXY(TPoint{1, 7});
+    Form->ObjectView()->clearSelection();
+    Form->ObjectViewDblClick();
+    EXPECT_EQ(Form->EditControl().GetCaretY(), 7);
+}
+
+TEST_F(AppTest, NewWindowHasNoTreeAndAnEmptyDocumentGivesTheRootAlone)
+{
+    TEditorForm *Fresh = NewWindow();
+    EXPECT_EQ(Fresh->ObjectView()->topLevelItemCount(), 0);
+    TestSupport::WriteFileBytes(Temp / "empty.ini", "");
+    TEditorForm *Empty = OpenWindow(Temp / "empty.ini");
+    ASSERT_EQ(Empty->ObjectView()->topLevelItemCount(), 1);
+    EXPECT_EQ(Empty->ObjectView()->topLevelItem(0)->childCount(), 0);
+    // A one-line document: the root's double-click goes to row 1.
+    TestSupport::WriteFileBytes(Temp / "one.ini", "Object X");
+    TEditorForm *One = OpenWindow(Temp / "one.ini");
+    DoubleClick(One, One->ObjectView()->topLevelItem(0));
+    EXPECT_EQ(One->EditControl().GetCaretY(), 1);
+}
+
+} // namespace
