@@ -2,7 +2,9 @@
 // 100 MiB (the corpus concatenated) held in a line list: every line scanned through
 // the scanning interface as the exporter and the painter drive it (SetLine, then
 // GetEol / GetTokenAttribute / Next), the range flowing from line to line.
-// Bytes per second counts every byte of every line. Goal: 400 MB/s or more.
+// Bytes per second counts every byte of every line, per second of this process's CPU
+// time (the library's default), which on a machine shared with other work is the figure
+// that reflects the code; wall time is printed beside it. Goal: 400 MB/s or more.
 //
 // Heap allocations are counted by replacing the global operator new: the scan itself
 // must make none per token (allocs/token stays 0); GetToken returns a copy, which
@@ -23,7 +25,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 std::atomic<std::int64_t> Allocations{0};
 }
 
@@ -36,10 +39,17 @@ std::atomic<std::int64_t> Allocations{0};
         return Memory;
     throw std::bad_alloc();
 }
-[[gnu::noinline]] void operator delete(void *Memory) noexcept { std::free(Memory); }
-[[gnu::noinline]] void operator delete(void *Memory, std::size_t) noexcept { std::free(Memory); }
+[[gnu::noinline]] void operator delete(void *Memory) noexcept
+{
+    std::free(Memory);
+}
+[[gnu::noinline]] void operator delete(void *Memory, std::size_t) noexcept
+{
+    std::free(Memory);
+}
 
-namespace {
+namespace
+{
 
 struct TDocument
 {
@@ -137,9 +147,9 @@ void BM_IsKeyword(benchmark::State &State)
 {
     TGeneralHighlighter Highlighter;
     ApplyEditorWindowSettings(Highlighter);
-    const std::vector<std::string> Words = {"Object",   "End",          "AmericaTankCrusader", "Side",
-                                            "upgrade",  "DisplayName",  "Upgrade_AmericaTOWMissile",
-                                            "Behavior", "ModuleTag_02", "WeaponSet"};
+    const std::vector<std::string> Words = {"Object",       "End",         "AmericaTankCrusader",       "Side",
+                                            "upgrade",      "DisplayName", "Upgrade_AmericaTOWMissile", "Behavior",
+                                            "ModuleTag_02", "WeaponSet"};
     std::int64_t Calls = 0;
     std::int64_t AllocationsDuringCalls = 0;
     for (auto _ : State)

@@ -16,12 +16,13 @@
 #include <cstdio>
 #include <string>
 
-namespace {
+namespace
+{
 
 // Collects output and writes it in large blocks.
 class TOutput
 {
-public:
+  public:
     ~TOutput() { Flush(); }
     void Number(long long Value)
     {
@@ -43,7 +44,7 @@ public:
         FBuffer.clear();
     }
 
-private:
+  private:
     std::string FBuffer;
 };
 

@@ -12,7 +12,8 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
+namespace
+{
 
 void Check(bool Condition)
 {

@@ -4,7 +4,8 @@
 
 const char *const EditorWindowDefaultFilter = "INI (*.ini)|*.ini|All (*.*) |*.*";
 
-namespace {
+namespace
+{
 
 // '0'..'9', 'A'..'Z', '^', '_', '`', 'a'..'z', '~' and 127..255: 195 bytes.
 std::string EditorWindowIdentifierChars()

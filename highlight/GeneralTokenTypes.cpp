@@ -5,8 +5,8 @@
 std::string_view TokenKindName(int Kind)
 {
     static constexpr std::array<std::string_view, TokenKindCount> Names = {
-        "tkComment", "tkIdentifier", "tkKey",    "tkNull",   "tkNumber",
-        "tkPreprocessor", "tkSpace", "tkString", "tkSymbol", "tkUnknown",
+        "tkComment",      "tkIdentifier", "tkKey",    "tkNull",   "tkNumber",
+        "tkPreprocessor", "tkSpace",      "tkString", "tkSymbol", "tkUnknown",
     };
     if (Kind < 0 || Kind >= TokenKindCount)
         return {};

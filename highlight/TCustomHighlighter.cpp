@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 // ! " ' ( ) * + , - . / : ; = ? [ \ ] ^ { | }
 TCharSet DefaultWordBreakChars()
@@ -26,9 +27,15 @@ TCharSet DefaultWordBreakChars()
 
 TCustomHighlighter::TCustomHighlighter() : FWordBreakChars(DefaultWordBreakChars()) {}
 
-TCustomHighlighter::~TCustomHighlighter() { FreeHighlighterAttributes(); }
+TCustomHighlighter::~TCustomHighlighter()
+{
+    FreeHighlighterAttributes();
+}
 
-int TCustomHighlighter::GetAttribCount() const { return static_cast<int>(FAttributes.size()); }
+int TCustomHighlighter::GetAttribCount() const
+{
+    return static_cast<int>(FAttributes.size());
+}
 
 THighlighterAttributes *TCustomHighlighter::GetAttribute(int Index) const
 {
@@ -37,9 +44,15 @@ THighlighterAttributes *TCustomHighlighter::GetAttribute(int Index) const
     return FAttributes[static_cast<std::size_t>(Index)].get();
 }
 
-std::string TCustomHighlighter::GetDefaultFilter() const { return FDefaultFilter; }
+std::string TCustomHighlighter::GetDefaultFilter() const
+{
+    return FDefaultFilter;
+}
 
-void TCustomHighlighter::SetDefaultFilter(const std::string &Value) { FDefaultFilter = Value; }
+void TCustomHighlighter::SetDefaultFilter(const std::string &Value)
+{
+    FDefaultFilter = Value;
+}
 
 TCharSet TCustomHighlighter::GetIdentChars() const
 {
@@ -49,13 +62,25 @@ TCharSet TCustomHighlighter::GetIdentChars() const
     return Set;
 }
 
-void TCustomHighlighter::SetWordBreakChars(const TCharSet &Chars) { FWordBreakChars = Chars; }
+void TCustomHighlighter::SetWordBreakChars(const TCharSet &Chars)
+{
+    FWordBreakChars = Chars;
+}
 
-std::string TCustomHighlighter::GetLanguageName() const { return "<Unknown>"; }
+std::string TCustomHighlighter::GetLanguageName() const
+{
+    return "<Unknown>";
+}
 
-TCustomHighlighter::TRange TCustomHighlighter::GetRange() const { return 0; }
+TCustomHighlighter::TRange TCustomHighlighter::GetRange() const
+{
+    return 0;
+}
 
-bool TCustomHighlighter::IsKeyword(std::string_view) { return false; }
+bool TCustomHighlighter::IsKeyword(std::string_view)
+{
+    return false;
+}
 
 void TCustomHighlighter::SetRange(TRange) {}
 
@@ -88,7 +113,10 @@ void TCustomHighlighter::UnhookAttrChangeEvent(TObject *Listener)
         FListeners.erase(Found);
 }
 
-void TCustomHighlighter::BeginUpdate() { ++FUpdateCount; }
+void TCustomHighlighter::BeginUpdate()
+{
+    ++FUpdateCount;
+}
 
 void TCustomHighlighter::EndUpdate()
 {
@@ -113,9 +141,8 @@ void TCustomHighlighter::DefHighlightChange(TObject *Sender)
     const std::vector<TListener> Snapshot = FListeners;
     for (const TListener &Entry : Snapshot)
     {
-        const bool StillHooked = std::any_of(FListeners.begin(), FListeners.end(), [&Entry](const TListener &L) {
-            return L.Listener == Entry.Listener;
-        });
+        const bool StillHooked = std::any_of(FListeners.begin(), FListeners.end(),
+                                             [&Entry](const TListener &L) { return L.Listener == Entry.Listener; });
         if (StillHooked && Entry.Handler)
             Entry.Handler(Sender);
     }
@@ -124,11 +151,11 @@ void TCustomHighlighter::DefHighlightChange(TObject *Sender)
 void TCustomHighlighter::AddAttribute(std::unique_ptr<THighlighterAttributes> Attribute)
 {
     const std::string &Name = Attribute->GetName();
-    const auto Place = std::lower_bound(FAttributes.begin(), FAttributes.end(), Name,
-                                        [](const std::unique_ptr<THighlighterAttributes> &Entry,
-                                           const std::string &Key) {
-                                            return CodePage::CompareText(Entry->GetName(), Key) < 0;
-                                        });
+    const auto Place =
+        std::lower_bound(FAttributes.begin(), FAttributes.end(), Name,
+                         [](const std::unique_ptr<THighlighterAttributes> &Entry, const std::string &Key) {
+                             return CodePage::CompareText(Entry->GetName(), Key) < 0;
+                         });
     if (Place != FAttributes.end() && CodePage::CompareText((*Place)->GetName(), Name) == 0)
         throw EStringListError::Duplicates();
     FAttributes.insert(Place, std::move(Attribute));
@@ -143,4 +170,7 @@ void TCustomHighlighter::SetAttributesOnChange(TNotifyEvent Handler)
     }
 }
 
-void TCustomHighlighter::FreeHighlighterAttributes() { FAttributes.clear(); }
+void TCustomHighlighter::FreeHighlighterAttributes()
+{
+    FAttributes.clear();
+}

@@ -5,7 +5,8 @@
 #include <string>
 #include <utility>
 
-namespace {
+namespace
+{
 
 // The bytes that continue an identifier: '0'..'9', 'A'..'Z', '_', 'a'..'z'. Fixed,
 // built at compile time, only read afterwards.
@@ -33,14 +34,16 @@ constexpr std::array<bool, 256> MakeSpaceContinuation()
 }
 constexpr std::array<bool, 256> SpaceContinuation = MakeSpaceContinuation();
 
-constexpr bool IsDigit(unsigned char B) { return B >= '0' && B <= '9'; }
+constexpr bool IsDigit(unsigned char B)
+{
+    return B >= '0' && B <= '9';
+}
 constexpr bool IsHexDigit(unsigned char B)
 {
     return IsDigit(B) || (B >= 'A' && B <= 'F') || (B >= 'a' && B <= 'f');
 }
 
-template <typename TPredicate>
-constexpr std::array<bool, 256> MakeTable(TPredicate Predicate)
+template <typename TPredicate> constexpr std::array<bool, 256> MakeTable(TPredicate Predicate)
 {
     std::array<bool, 256> Table{};
     for (int B = 0; B < 256; ++B)
@@ -75,8 +78,8 @@ TGeneralHighlighter::TGeneralHighlighter() : FLine(EmptyLine), FKeyWords(std::ma
     FSymbolAttri = Make("Symbol", {});
     FPreprocessorAttri = Make("Preprocessor", {});
     SetAttributesOnChange([this](TObject *Sender) { DefHighlightChange(Sender); });
-    FAttributeOfKind = {FCommentAttri, FIdentifierAttri, FKeyAttri,    nullptr,      FNumberAttri,
-                        FPreprocessorAttri, FSpaceAttri, FStringAttri, FSymbolAttri, FSymbolAttri};
+    FAttributeOfKind = {FCommentAttri,      FIdentifierAttri, FKeyAttri,    nullptr,      FNumberAttri,
+                        FPreprocessorAttri, FSpaceAttri,      FStringAttri, FSymbolAttri, FSymbolAttri};
 
     FDelimiter = '\'';
     FIdentChars = TCustomHighlighter::GetIdentChars();
@@ -156,7 +159,10 @@ void TGeneralHighlighter::Next()
     }
 }
 
-std::string TGeneralHighlighter::GetToken() const { return std::string(GetTokenView()); }
+std::string TGeneralHighlighter::GetToken() const
+{
+    return std::string(GetTokenView());
+}
 
 // Only 1, 2 and 3 name open comments; every other value scans as rsUnKnown and is kept
 // as rsUnKnown. Keeping the low byte as it is would let a line-list marker for lines
@@ -193,7 +199,10 @@ THighlighterAttributes *TGeneralHighlighter::GetDefaultAttribute(int Index) cons
     }
 }
 
-std::string TGeneralHighlighter::GetLanguageName() const { return "General"; }
+std::string TGeneralHighlighter::GetLanguageName() const
+{
+    return "General";
+}
 
 // ---- Keywords -------------------------------------------------------------------------
 
@@ -318,7 +327,10 @@ std::size_t TGeneralHighlighter::SkipWhile(std::size_t Run, const std::array<boo
     return Run;
 }
 
-void TGeneralHighlighter::NullProc() { FTokenID = tkNull; }
+void TGeneralHighlighter::NullProc()
+{
+    FTokenID = tkNull;
+}
 
 void TGeneralHighlighter::SpaceProc()
 {
@@ -555,8 +567,17 @@ void TGeneralHighlighter::CommentContinuation(char Close1, char Close2)
     } while (!IsLineEnd(Current()));
 }
 
-void TGeneralHighlighter::AnsiProc() { CommentContinuation('*', ')'); }
+void TGeneralHighlighter::AnsiProc()
+{
+    CommentContinuation('*', ')');
+}
 
-void TGeneralHighlighter::PasStyleProc() { CommentContinuation('}', 0); }
+void TGeneralHighlighter::PasStyleProc()
+{
+    CommentContinuation('}', 0);
+}
 
-void TGeneralHighlighter::CStyleProc() { CommentContinuation('*', '/'); }
+void TGeneralHighlighter::CStyleProc()
+{
+    CommentContinuation('*', '/');
+}

@@ -20,7 +20,7 @@
 
 class TGeneralHighlighter final : public TCustomHighlighter
 {
-public:
+  public:
     using TProcTableProc = void (TGeneralHighlighter::*)();
 
     TGeneralHighlighter();
@@ -83,7 +83,7 @@ public:
 
     void MakeMethodTables();
 
-private:
+  private:
     unsigned char Current() const { return static_cast<unsigned char>(FLine[FRun]); }
     unsigned char NextByte() const { return static_cast<unsigned char>(FLine[FRun + 1]); }
     static bool IsLineEnd(unsigned char Byte) { return Byte == 0 || Byte == 10 || Byte == 13; }

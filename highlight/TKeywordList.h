@@ -12,7 +12,7 @@
 
 class TKeywordList : public TStringList
 {
-public:
+  public:
     TKeywordList();
 
     int Add(std::string_view Text) override;
@@ -31,7 +31,7 @@ public:
         return Length < MaxTrackedLength ? FLengths.test(Length) : FHasLongEntry;
     }
 
-private:
+  private:
     static constexpr std::size_t MaxTrackedLength = 256;
     void RecountLengths() const;
     mutable std::bitset<MaxTrackedLength> FLengths;

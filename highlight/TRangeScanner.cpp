@@ -3,7 +3,8 @@
 #include "TCustomHighlighter.h"
 #include "TLineList.h"
 
-namespace {
+namespace
+{
 
 // Rescans from FromIndex; a line whose new range equals its stored one ends the rescan
 // only when its index is FirstStopIndex or more.

@@ -10,7 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 using TestSupport::RunCli;
 using TestSupport::TTempDir;
@@ -90,9 +91,9 @@ TEST(CliTokens, KeywordFileBesideTheExecutable)
 
     // --keywords wins over the file beside the executable.
     WriteFileBytes(Dir / "kw.dat", "end\n");
-    EXPECT_EQ(RunAndRead(Program, {"tokens", (Dir / "a.ini").string(), "--keywords", (Dir / "kw.dat").string()},
-                         Dir / "out"),
-              Builtin);
+    EXPECT_EQ(
+        RunAndRead(Program, {"tokens", (Dir / "a.ini").string(), "--keywords", (Dir / "kw.dat").string()}, Dir / "out"),
+        Builtin);
 
     std::filesystem::remove(Dir / "Highlight.dat");
     std::filesystem::create_directory(Dir / "Highlight.dat");

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct TToken
 {
@@ -44,7 +45,10 @@ struct TTokenCase
     TRangeState EndRange = rsUnKnown;
 };
 
-void PrintTo(const TTokenCase &Case, std::ostream *Out) { *Out << Case.Name; }
+void PrintTo(const TTokenCase &Case, std::ostream *Out)
+{
+    *Out << Case.Name;
+}
 
 constexpr auto C = tkComment;
 constexpr auto I = tkIdentifier;
@@ -64,6 +68,7 @@ const TSettings Asm{TCommentStyles{csAsmStyle}, {}, false};
 const TSettings SingleQuote{{}, sdSingleQuote, false};
 const TSettings Preprocessor{{}, {}, true};
 
+// clang-format off: one row per case
 const std::vector<TTokenCase> TokenCases = {
     // The editor window's worked examples.
     {"ObjectLine", "Object AmericaTankCrusader", {{0, 6, K}, {6, 1, S}, {7, 19, I}}},
@@ -85,21 +90,9 @@ const std::vector<TTokenCase> TokenCases = {
      "  Name = Crusader's",
      {{0, 2, S}, {2, 4, I}, {6, 1, S}, {7, 1, U}, {8, 1, S}, {9, 8, I}, {17, 1, U}, {18, 1, I}}},
     {"HexNumbers", "$FF 0x1F 0X1F", {{0, 3, N}, {3, 1, S}, {4, 4, N}, {8, 1, S}, {9, 1, N}, {10, 3, I}}},
-    {"NumberForms",
-     "1..5 12.5.3 1.0e-3 3DModel",
-     {{0, 1, N},
-      {1, 1, U},
-      {2, 1, U},
-      {3, 1, N},
-      {4, 1, S},
-      {5, 6, N},
-      {11, 1, S},
-      {12, 4, N},
-      {16, 1, U},
-      {17, 1, N},
-      {18, 1, S},
-      {19, 1, N},
-      {20, 6, I}}},
+    {"NumberForms", "1..5 12.5.3 1.0e-3 3DModel",
+     {{0, 1, N}, {1, 1, U}, {2, 1, U}, {3, 1, N}, {4, 1, S}, {5, 6, N}, {11, 1, S},
+      {12, 4, N}, {16, 1, U}, {17, 1, N}, {18, 1, S}, {19, 1, N}, {20, 6, I}}},
     {"KeywordMustBeWholeIdentifier",
      "Upgrade_AmericaTOWMissile upgrade Objects",
      {{0, 25, I}, {25, 1, S}, {26, 7, K}, {33, 1, S}, {34, 7, I}}},
@@ -110,23 +103,13 @@ const std::vector<TTokenCase> TokenCases = {
     {"SlashSlashWithoutCommentStyles", "a//b", {{0, 1, I}, {1, 3, C}}, NoComments},
     {"LoneSlashBetweenIdentifiers", "a/b", {{0, 1, I}, {1, 1, Sym}, {2, 1, I}}, NoComments},
     {"SlashAtEndOfLine", "a/", {{0, 1, I}, {1, 1, Sym}}},
-    {"WindowSettingsOpenNoBlockComment",
-     "(*x*){y}/*z*/",
-     {{0, 1, Sym},
-      {1, 1, U},
-      {2, 1, I},
-      {3, 1, U},
-      {4, 1, U},
-      {5, 1, Sym},
-      {6, 1, I},
-      {7, 1, U},
-      {8, 1, Sym},
-      {9, 1, U},
-      {10, 1, I},
-      {11, 1, U},
-      {12, 1, Sym}}},
+    {"WindowSettingsOpenNoBlockComment", "(*x*){y}/*z*/",
+     {{0, 1, Sym}, {1, 1, U}, {2, 1, I}, {3, 1, U}, {4, 1, U}, {5, 1, Sym}, {6, 1, I},
+      {7, 1, U}, {8, 1, Sym}, {9, 1, U}, {10, 1, I}, {11, 1, U}, {12, 1, Sym}}},
     {"ApostropheUnderDoubleQuote", "'a'", {{0, 1, U}, {1, 1, I}, {2, 1, U}}},
-    {"DoubleQuoteUnderSingleQuote", "\"a\" 'b'", {{0, 1, U}, {1, 1, I}, {2, 1, U}, {3, 1, S}, {4, 3, Str}},
+    {"DoubleQuoteUnderSingleQuote",
+     "\"a\" 'b'",
+     {{0, 1, U}, {1, 1, I}, {2, 1, U}, {3, 1, S}, {4, 3, Str}},
      SingleQuote},
     {"TripleDelimiters", "\"\"\"abc\"\"\"", {{0, 7, Str}, {7, 2, Str}}},
     {"EmptyString", "\"\"", {{0, 2, Str}}},
@@ -138,8 +121,14 @@ const std::vector<TTokenCase> TokenCases = {
     {"HashBeforeLetters", "#ab", {{0, 1, Str}, {1, 2, I}}},
     {"PreprocessorLine", "#13 x ; y", {{0, 9, P}}, Preprocessor},
     {"PreprocessorAfterIndent", "  #define", {{0, 2, S}, {2, 7, P}}, Preprocessor},
-    {"HighBytesAreUnknown", "ab\xE9" "cd\x7F\xFF", {{0, 2, I}, {2, 1, U}, {3, 2, I}, {5, 1, U}, {6, 1, U}}},
-    {"TabInsideBlanks", " \t \x01\x1F" "a", {{0, 5, S}, {5, 1, I}}},
+    {"HighBytesAreUnknown",
+     "ab\xE9"
+     "cd\x7F\xFF",
+     {{0, 2, I}, {2, 1, U}, {3, 2, I}, {5, 1, U}, {6, 1, U}}},
+    {"TabInsideBlanks",
+     " \t \x01\x1F"
+     "a",
+     {{0, 5, S}, {5, 1, I}}},
     {"CrLfIsOneToken", "a\r\nb", {{0, 1, I}, {1, 2, S}, {3, 1, I}}},
     {"LfCrIsTwoTokens", "a\n\rb", {{0, 1, I}, {1, 1, S}, {2, 1, S}, {3, 1, I}}},
     {"SpaceRunStopsAtLf", "  \n", {{0, 2, S}, {2, 1, S}}},
@@ -173,6 +162,7 @@ const std::vector<TTokenCase> TokenCases = {
     {"RangeContinuationIgnoresCommentSettings", "x}y", {{0, 2, C}, {2, 1, I}}, NoComments, rsPasStyle},
     {"LineCommentInsideOpenRangeIsComment", "; *) ;c", {{0, 4, C}, {4, 1, S}, {5, 2, C}}, Asm, rsAnsi},
 };
+// clang-format on
 
 class TokenTable : public testing::TestWithParam<TTokenCase>
 {
@@ -194,8 +184,8 @@ TEST_P(TokenTable, TokensAndEndRange)
     std::vector<TToken> Tokens;
     for (std::size_t Guard = 0; !Highlighter.GetEol() && Guard <= Case.Line.size(); ++Guard)
     {
-        Tokens.push_back({Highlighter.GetTokenPos(), static_cast<int>(Highlighter.GetToken().size()),
-                          Highlighter.GetTokenID()});
+        Tokens.push_back(
+            {Highlighter.GetTokenPos(), static_cast<int>(Highlighter.GetToken().size()), Highlighter.GetTokenID()});
         EXPECT_NE(Highlighter.GetTokenAttribute(), nullptr);
         Highlighter.Next();
     }
@@ -218,7 +208,7 @@ TEST(GeneralTokenizer, AttributesFollowTokenKinds)
         const char *Line;
         THighlighterAttributes *Expected;
     } Rows[] = {
-        {";c", H.GetCommentAttri()},   {"abc", H.GetIdentifierAttri()}, {"end", H.GetKeyAttri()},
+        {";c", H.GetCommentAttri()},   {"abc", H.GetIdentifierAttri()},  {"end", H.GetKeyAttri()},
         {"12", H.GetNumberAttri()},    {"#x", H.GetPreprocessorAttri()}, {" ", H.GetSpaceAttri()},
         {"\"s\"", H.GetStringAttri()}, {"/", H.GetSymbolAttri()},        {"=", H.GetSymbolAttri()},
     };

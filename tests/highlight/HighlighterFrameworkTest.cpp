@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Records every notification a highlighter sends.
 class TListenerLog : public TObject
 {
-public:
+  public:
     void Hook(TCustomHighlighter &Highlighter)
     {
         Highlighter.HookAttrChangeEvent(this, [this](TObject *Sender) { Senders.push_back(Sender); });
@@ -26,7 +27,7 @@ public:
 // The smallest concrete highlighter: one token per line, attributes as the test adds.
 class TOneTokenHighlighter : public TCustomHighlighter
 {
-public:
+  public:
     using TCustomHighlighter::AddAttribute;
     THighlighterAttributes *GetDefaultAttribute(int) const override { return nullptr; }
     bool GetEol() const override { return FEol; }
@@ -42,7 +43,7 @@ public:
         FEol = Text.empty();
     }
 
-private:
+  private:
     std::string_view FText;
     bool FEol = true;
 };
@@ -169,8 +170,8 @@ TEST(CustomHighlighter, NextToEolRunsToTheEnd)
 TEST(GeneralHighlighterAttributes, NamesStylesOrderAndDefaultIndexes)
 {
     TGeneralHighlighter H;
-    const char *const Names[] = {"Comment", "Identifier",    "Number", "Preprocessor",
-                                 "Reserved Word", "Space", "String", "Symbol"};
+    const char *const Names[] = {"Comment",       "Identifier", "Number", "Preprocessor",
+                                 "Reserved Word", "Space",      "String", "Symbol"};
     ASSERT_EQ(H.GetAttribCount(), 8);
     for (int I = 0; I < 8; ++I)
     {
@@ -262,7 +263,12 @@ struct TSettingCase
 {
     const char *Name;
     void (*Change)(TGeneralHighlighter &);
-    enum TExpected { Nothing, NullSender, HighlighterSender } Expected;
+    enum TExpected
+    {
+        Nothing,
+        NullSender,
+        HighlighterSender
+    } Expected;
 };
 
 TEST(HighlighterNotification, SenderOfEachSetting)
@@ -277,8 +283,7 @@ TEST(HighlighterNotification, SenderOfEachSetting)
         {"Comments changed", [](TGeneralHighlighter &H) { H.SetComments({csAnsiStyle}); },
          TSettingCase::HighlighterSender},
         {"Comments equal", [](TGeneralHighlighter &H) { H.SetComments({}); }, TSettingCase::NullSender},
-        {"StringDelim changed", [](TGeneralHighlighter &H) { H.SetStringDelim(sdDoubleQuote); },
-         TSettingCase::Nothing},
+        {"StringDelim changed", [](TGeneralHighlighter &H) { H.SetStringDelim(sdDoubleQuote); }, TSettingCase::Nothing},
         {"IdentifierChars", [](TGeneralHighlighter &H) { H.SetIdentifierChars("abc"); }, TSettingCase::Nothing},
         {"DefaultFilter", [](TGeneralHighlighter &H) { H.SetDefaultFilter("X|*.x"); }, TSettingCase::Nothing},
         {"KeyWords written",

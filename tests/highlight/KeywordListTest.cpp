@@ -22,7 +22,8 @@
 #include <vector>
 
 // Counts heap allocations, so a test can show that a call makes none.
-namespace {
+namespace
+{
 std::atomic<long> AllocationCount{0};
 }
 
@@ -34,10 +35,17 @@ std::atomic<long> AllocationCount{0};
         return Memory;
     throw std::bad_alloc();
 }
-[[gnu::noinline]] void operator delete(void *Memory) noexcept { std::free(Memory); }
-[[gnu::noinline]] void operator delete(void *Memory, std::size_t) noexcept { std::free(Memory); }
+[[gnu::noinline]] void operator delete(void *Memory) noexcept
+{
+    std::free(Memory);
+}
+[[gnu::noinline]] void operator delete(void *Memory, std::size_t) noexcept
+{
+    std::free(Memory);
+}
 
-namespace {
+namespace
+{
 
 using TestSupport::TTempDir;
 using TestSupport::WriteFileBytes;
@@ -78,8 +86,12 @@ struct TFileCase
 
 TEST(KeywordFile, ContentToList)
 {
+    // clang-format off: one row per case
     const TFileCase Cases[] = {
-        {"case variants collapse to the first", "Weapon\r\nweapon\r\nWEAPON\r\n", {"Weapon"}, {"weapon", "WEAPON"},
+        {"case variants collapse to the first",
+         "Weapon\r\nweapon\r\nWEAPON\r\n",
+         {"Weapon"},
+         {"weapon", "WEAPON"},
          {"END", "Weapons"}},
         {"trailing blank never matches", "End \r\n", {"End "}, {}, {"End"}},
         {"trailing blank beside the plain word", "End \nEnd", {"End", "End "}, {"End", "END"}, {}},
@@ -89,11 +101,18 @@ TEST(KeywordFile, ContentToList)
         {"LF CR is two breaks", "a\n\rb", {"", "a", "b"}, {"A", "b"}, {}},
         {"CR CR is two breaks", "a\r\rb", {"", "a", "b"}, {"a"}, {}},
         {"no break at the end", "Object", {"Object"}, {"OBJECT"}, {}},
-        {"lines stay unchanged, symbols sort before digits", "\tTab\r\n_x1\r\n9Lives\r\nA-B\r\n", {"\tTab", "_x1", "9Lives", "A-B"},
-         {"_X1"}, {"Tab", "A"}},
-        {"sorted under the keyword comparison", "upgrade\nEND\nObject\nzeta\nAlpha",
-         {"Alpha", "END", "Object", "upgrade", "zeta"}, {"alpha", "ZETA"}, {}},
+        {"lines stay unchanged, symbols sort before digits",
+         "\tTab\r\n_x1\r\n9Lives\r\nA-B\r\n",
+         {"\tTab", "_x1", "9Lives", "A-B"},
+         {"_X1"},
+         {"Tab", "A"}},
+        {"sorted under the keyword comparison",
+         "upgrade\nEND\nObject\nzeta\nAlpha",
+         {"Alpha", "END", "Object", "upgrade", "zeta"},
+         {"alpha", "ZETA"},
+         {}},
     };
+    // clang-format on
     TTempDir Dir;
     for (const TFileCase &Case : Cases)
     {
@@ -114,11 +133,14 @@ TEST(KeywordFile, ContentToList)
 TEST(KeywordFile, ByteOrderMarkStaysInTheFirstEntry)
 {
     TTempDir Dir;
-    WriteFileBytes(Dir / "k.dat", "\xEF\xBB\xBF" "End\r\nObject\r\n");
+    WriteFileBytes(Dir / "k.dat", "\xEF\xBB\xBF"
+                                  "End\r\nObject\r\n");
     TGeneralHighlighter H;
     LoadKeywordList(H.GetKeyWords(), (Dir / "k.dat").string());
     ASSERT_EQ(H.GetKeyWords().GetCount(), 2);
-    EXPECT_GE(H.GetKeyWords().IndexOf("\xEF\xBB\xBF" "End"), 0);
+    EXPECT_GE(H.GetKeyWords().IndexOf("\xEF\xBB\xBF"
+                                      "End"),
+              0);
     EXPECT_FALSE(IsKeyToken(H, "End"));
     EXPECT_TRUE(IsKeyToken(H, "Object"));
 }
@@ -211,7 +233,7 @@ TEST(KeywordFile, PathBesideExecutable)
 // Records whether each Put happened inside an update bracket.
 class TBracketCheckingList : public TStringList
 {
-public:
+  public:
     void Put(int Index, std::string_view Text) override
     {
         PutsOutsideBracket += UpdateCount() == 0 ? 1 : 0;
@@ -225,14 +247,23 @@ TEST(KeywordList, SetKeyWordsUpperCasesTheCallersListAndReplacesTheKeywords)
     TGeneralHighlighter H;
     ApplyEditorWindowSettings(H);
     TBracketCheckingList Given;
-    for (const char *Entry : {"weapon", "Obj\xE9" "ct", "abc", "ABC", "armor"})
+    for (const char *Entry : {"weapon",
+                              "Obj\xE9"
+                              "ct",
+                              "abc", "ABC", "armor"})
         Given.Add(Entry);
     H.SetKeyWords(Given);
-    EXPECT_EQ(Entries(Given), (std::vector<std::string>{"WEAPON", "OBJ\xE9" "CT", "ABC", "ABC", "ARMOR"}))
+    EXPECT_EQ(Entries(Given), (std::vector<std::string>{"WEAPON",
+                                                        "OBJ\xE9"
+                                                        "CT",
+                                                        "ABC", "ABC", "ARMOR"}))
         << "ASCII letters only are upper-cased, in place";
     EXPECT_EQ(Given.PutsOutsideBracket, 0);
     EXPECT_EQ(Given.UpdateCount(), 0);
-    EXPECT_EQ(Entries(H.GetKeyWords()), (std::vector<std::string>{"ABC", "ARMOR", "OBJ\xE9" "CT", "WEAPON"}));
+    EXPECT_EQ(Entries(H.GetKeyWords()), (std::vector<std::string>{"ABC", "ARMOR",
+                                                                  "OBJ\xE9"
+                                                                  "CT",
+                                                                  "WEAPON"}));
     EXPECT_TRUE(IsKeyToken(H, "Weapon"));
     EXPECT_FALSE(IsKeyToken(H, "END"));
 }

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<TLineRange> StoredRanges(const TLineList &Lines)
 {
@@ -133,8 +134,7 @@ TEST(RangeScanner, RandomEditsWithRescansMatchWholeDocumentScan)
             RescanRanges(H, Lines, At);
             Edit = "insert block of empty lines";
             break;
-        case 6:
-        {
+        case 6: {
             const int Removed = std::min(Count - At, 1 + static_cast<int>(Random() % 3));
             if (Removed <= 0)
                 continue;
@@ -143,8 +143,7 @@ TEST(RangeScanner, RandomEditsWithRescansMatchWholeDocumentScan)
             Edit = "delete block";
             break;
         }
-        case 7:
-        {
+        case 7: {
             if (Count < 2)
                 continue;
             const int Other = static_cast<int>(Random() % static_cast<unsigned>(Count));

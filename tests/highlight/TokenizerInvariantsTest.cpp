@@ -16,7 +16,8 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using TTokenRow = std::tuple<int, int, int, int>; // line, offset, length, kind
 
@@ -160,8 +161,8 @@ TEST(TokenizerInvariants, RandomLinesUnderEverySettingCombination)
                 {
                     H.SetRange(static_cast<TCustomHighlighter::TRange>(1 + I % 4));
                     ASSERT_TRUE(ScanAndCheck(H, Lines[I], static_cast<int>(I), nullptr))
-                        << "comments " << Comments << ", delimiter " << static_cast<int>(Delim)
-                        << ", preprocessor " << Preprocessor;
+                        << "comments " << Comments << ", delimiter " << static_cast<int>(Delim) << ", preprocessor "
+                        << Preprocessor;
                 }
             }
 }
