@@ -1,0 +1,136 @@
+// Opening a 100 MiB game file (the corpus concatenated) in an editor window through
+// the window's Open command, offscreen: the file dialog is answered at once, then the
+// window is created (with its keyword file), the file read, the highlighter ranges
+// rescanned, the window painted and the object index built, up to the first painted
+// frame. Goal: under 1.5 s. Closing the window must give the memory back: the
+// counters show the resident size before opening, with the document, and after the
+// window is destroyed.
+
+#include "BenchCorpus.h"
+#include "TEditorForm.h"
+#include "TEditorHost.h"
+#include "TFileDialog.h"
+#include "TUserDialogs.h"
+
+#include <QMenu> // before TEditControl.h, whose QPointer<QMenu> needs the full class
+#include "TEditControl.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QTreeWidget>
+
+#include <malloc.h>
+
+namespace {
+
+constexpr std::size_t InputBytes = 100 * BenchCorpus::MiB;
+
+class TPaintCounter : public QObject
+{
+public:
+    long Count = 0;
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Paint)
+            ++Count;
+        return false;
+    }
+};
+
+// Answers every file dialog with one path.
+class TFixedAnswer : public TUserDialogs
+{
+public:
+    QString Path;
+    bool RunFileDialog(QWidget *, TFileDialog &Dialog) override
+    {
+        Dialog.SetFileName(Path);
+        return true;
+    }
+    TSaveChangesAnswer AskSaveChanges(QWidget *, const QString &) override { return TSaveChangesAnswer::scaDiscard; }
+};
+
+// The frame's part in opening: a client area that takes the new windows.
+class TBenchFrame : public TEditorHost
+{
+public:
+    QMdiArea Area;
+    TPaintCounter Paints;
+
+    TBenchFrame()
+    {
+        Area.resize(1000, 700);
+        Area.show();
+    }
+    void SetStatusPanelText(int, const QString &) override {}
+    TEditorForm *NewEditorForm() override
+    {
+        auto *Form = new TEditorForm(this);
+        Area.addSubWindow(Form);
+        Form->EditControl().viewport()->installEventFilter(&Paints);
+        EditorForm = Form;
+        Form->showMaximized();
+        return Form;
+    }
+};
+
+std::size_t TrimmedRss()
+{
+    malloc_trim(0);
+    return BenchCorpus::CurrentRss();
+}
+
+void BM_OpenThroughOpenCommand(benchmark::State &State)
+{
+    TFixedAnswer Answer;
+    Answer.Path = QString::fromStdString(BenchCorpus::ConcatenatedFile(InputBytes));
+    TUserDialogs::SetInstance(&Answer);
+    TBenchFrame Frame;
+    // One window stays open, as the user's would: its Open command opens the big file.
+    TEditorForm *Opener = Frame.NewEditorForm();
+    QApplication::processEvents();
+    const double RssBefore = static_cast<double>(TrimmedRss());
+    double RssOpen = 0, RssClosed = 0, Entries = 0, Lines = 0;
+    for (auto _ : State)
+    {
+        const long PaintsBefore = Frame.Paints.Count;
+        Opener->Open1Click();
+        TEditorForm *Opened = EditorForm;
+        if (Frame.Paints.Count == PaintsBefore) // no frame drawn yet: draw it now
+            Opened->EditControl().viewport()->repaint();
+        State.PauseTiming();
+        if (Frame.Paints.Count == PaintsBefore)
+            State.SkipWithError("the opened window was never painted");
+        Lines = Opened->EditControl().Lines().GetCount();
+        Entries = Opened->ObjectView()->topLevelItem(0)->childCount();
+        RssOpen = static_cast<double>(BenchCorpus::CurrentRss());
+        delete Opened;
+        QApplication::processEvents();
+        RssClosed = static_cast<double>(TrimmedRss());
+        State.ResumeTiming();
+    }
+    State.counters["MiB"] = static_cast<double>(InputBytes) / BenchCorpus::MiB;
+    State.counters["lines"] = Lines;
+    State.counters["objects"] = Entries;
+    State.counters["rss_before_MiB"] = RssBefore / BenchCorpus::MiB;
+    State.counters["rss_open_MiB"] = RssOpen / BenchCorpus::MiB;
+    State.counters["rss_closed_MiB"] = RssClosed / BenchCorpus::MiB;
+    State.counters["peak_MiB"] = static_cast<double>(BenchCorpus::PeakRss()) / BenchCorpus::MiB;
+    delete Opener;
+    TUserDialogs::SetInstance(nullptr);
+}
+BENCHMARK(BM_OpenThroughOpenCommand)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication Application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
