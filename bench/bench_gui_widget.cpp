@@ -104,7 +104,12 @@ TEditor &LoadedEditor()
         Loaded->Edit->Lines().LoadFromFile(BenchCorpus::ConcatenatedFile(InputBytes));
         Loaded->Edit->UpdateCaret();
         Loaded->Edit->setFocus();
-        QApplication::processEvents();
+        // Let the work queued after the first frame (the pass over the line lengths for
+        // the horizontal scroll range) finish before anything is timed.
+        QElapsedTimer Settle;
+        Settle.start();
+        while (Settle.elapsed() < 2000)
+            QApplication::processEvents();
         return Loaded;
     }();
     return *Editor;

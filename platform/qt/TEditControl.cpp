@@ -57,6 +57,8 @@ TEditControl::TEditControl(QWidget *Parent)
     connect(&FCaretTimer, &QTimer::timeout, this, [this] { ToggleCaret(); });
     FAutoScrollTimer.setInterval(AutoScrollIntervalMs);
     connect(&FAutoScrollTimer, &QTimer::timeout, this, [this] { AutoScrollStep(); });
+    FExtentPassTimer.setInterval(0);
+    connect(&FExtentPassTimer, &QTimer::timeout, this, [this] { ExtentPassSlice(); });
     FCaretOn = false;
 
     SetClipboard(&FClipboard);
@@ -229,24 +231,39 @@ void TEditControl::NoteLineLengths(int FirstRow, int LastRow)
     // whose lengths did not change. Looking at the first rows is enough.
     constexpr int MaxRowsLooked = 256;
     const int Last = std::min({LastRow, Lines().GetCount(), FirstRow + MaxRowsLooked - 1});
-    const int Before = FLongestLine;
+    int Longest = 0;
     for (int Row = std::max(1, FirstRow); Row <= Last; ++Row)
-        FLongestLine = std::max(FLongestLine, Lines().GetExpandedLength(Row - 1));
-    if (FLongestLine != Before)
+        Longest = std::max(Longest, Lines().GetExpandedLength(Row - 1));
+    FExtentPassLongest = std::max(FExtentPassLongest, Longest);
+    if (Longest > FLongestLine)
+    {
+        FLongestLine = Longest;
         UpdateScrollBars();
+    }
 }
 
-void TEditControl::ScheduleFullExtentScan()
+void TEditControl::StartExtentPass()
 {
-    if (FExtentScanPending)
+    FExtentLineCount = Lines().GetCount();
+    FExtentPassRow = 0;
+    FExtentPassLongest = 0;
+    FExtentPassTimer.start();
+}
+
+void TEditControl::ExtentPassSlice()
+{
+    // About a millisecond of work per slice once the lines' lengths are known.
+    constexpr int SliceLines = 100'000;
+    const int Count = Lines().GetCount();
+    const int End = std::min(Count, FExtentPassRow + SliceLines);
+    for (int Index = FExtentPassRow; Index < End; ++Index)
+        FExtentPassLongest = std::max(FExtentPassLongest, Lines().GetExpandedLength(Index));
+    FExtentPassRow = End;
+    if (End < Count)
         return;
-    FExtentScanPending = true;
-    QTimer::singleShot(0, this, [this] {
-        FExtentScanPending = false;
-        FLongestLine = Lines().GetLengthOfLongestLine();
-        FExtentLineCount = Lines().GetCount();
-        UpdateScrollBars();
-    });
+    FExtentPassTimer.stop();
+    FLongestLine = FExtentPassLongest;
+    UpdateScrollBars();
 }
 
 void TEditControl::InvalidateLines(int FirstLine, int LastLine)
@@ -261,25 +278,15 @@ void TEditControl::InvalidateLines(int FirstLine, int LastLine)
 
 void TEditControl::InvalidateAll()
 {
-    // A few lines more or less is an edit; more than that is a new document. Small
-    // documents are simply scanned whole (50,000 lines take about 5 ms).
+    // A few lines more or less is an edit near the caret, which is in view.
     constexpr int EditedLineCount = 64;
-    constexpr int SmallDocumentLines = 50'000;
     FLinePainter->ForgetLongLine();
     ApplyModelFont();
-    const int Count = Lines().GetCount();
-    if (Count <= SmallDocumentLines)
-    {
-        FLongestLine = Lines().GetLengthOfLongestLine();
-        FExtentLineCount = Count;
-    }
-    else if (std::abs(Count - FExtentLineCount) > EditedLineCount)
-        ScheduleFullExtentScan();
-    else
-    {
-        FExtentLineCount = Count;
-        NoteLineLengths(GetTopLine(), GetTopLine() + GetLinesInWindow());
-    }
+    if (Lines().GetCount() == 0)
+        FLongestLine = 0;
+    if (std::abs(Lines().GetCount() - FExtentLineCount) > EditedLineCount)
+        StartExtentPass();
+    NoteLineLengths(GetTopLine(), GetTopLine() + GetLinesInWindow());
     UpdateViewGeometry();
     viewport()->update();
 }

@@ -107,14 +107,16 @@ private:
     void CaretMoved() override;
 
     void ApplyModelFont();
-    // The horizontal scroll range follows the longest line seen. A small document is
-    // scanned whole on every full invalidation. In a large one, rows that were changed
-    // widen it at once, and a full scan (a cold one takes about 300 ms on 3 million
-    // lines) runs only when the line count jumps, after the frame is painted, from the
-    // event loop; until then, and after the longest line was shortened, the range may
-    // be larger than needed, never smaller than the caret's column.
+    // The horizontal scroll range follows the longest line seen. Rows that were changed
+    // or shown widen it at once. When the line count has moved by more than a few lines
+    // since the last full pass (a new document, a large paste, lines added one by one),
+    // a full pass runs from the event loop in slices of lines, after the frame is
+    // painted: a cold pass over 3 million lines takes a few hundred milliseconds. Until
+    // it ends, and after the longest line was shortened, the range may be larger than
+    // needed; it is never smaller than the caret's column.
     void NoteLineLengths(int FirstRow, int LastRow);
-    void ScheduleFullExtentScan();
+    void StartExtentPass();
+    void ExtentPassSlice();
     void UpdateViewGeometry();
     void UpdateScrollBars();
     QRect RowsRect(int FirstRow, int LastRow) const;
@@ -157,7 +159,9 @@ private:
     QTimer FAutoScrollTimer;
     bool FSyncingScrollBars = false;
 
-    int FLongestLine = 0;       // display length of the longest line seen
-    int FExtentLineCount = 0;   // line count when FLongestLine was last brought up to date
-    bool FExtentScanPending = false;
+    int FLongestLine = 0;        // display length of the longest line seen
+    int FExtentLineCount = 0;    // line count when the last full pass started
+    QTimer FExtentPassTimer;     // runs the slices of a full pass
+    int FExtentPassRow = 0;      // next 0-based line of the pass
+    int FExtentPassLongest = 0;  // longest line of the pass so far, and of rows noted meanwhile
 };

@@ -94,6 +94,31 @@ TEST(ViewScrolling, HorizontalScrollBarCoversTheLongestLine)
     EXPECT_GE(Edit.GetLeftChar() + Edit.GetCharsInWindow(), 1001);
 }
 
+TEST(ViewScrolling, HorizontalRangeOfALargeDocumentCatchesUpAndWidensWithEdits)
+{
+    THarness Harness(QSize(400, 200));
+    // Past the size scanned whole on every change: the longest line is found from the
+    // event loop after the lines are set, not on the way to the first frame.
+    std::vector<std::string> Lines(80'000, "short line");
+    Lines[70'000] = std::string(3000, 'x');
+    Harness.SetLines(Lines);
+    TEditControl &Edit = Harness.Edit();
+    QApplication::processEvents();
+    EXPECT_EQ(Edit.horizontalScrollBar()->maximum(), 3001 - Edit.GetCharsInWindow());
+
+    // Typing on a visible line makes it the longest: the range widens at once.
+    Edit.SetCaretXY({1, 2});
+    for (int I = 0; I < 3000; ++I)
+        Edit.ExecuteCommand(ecChar, 'y');
+    EXPECT_EQ(Edit.horizontalScrollBar()->maximum(), 3011 - Edit.GetCharsInWindow());
+    EXPECT_EQ(Edit.horizontalScrollBar()->value(), Edit.GetLeftChar() - 1);
+
+    // Another document of short lines: the range shrinks back.
+    Harness.SetLines(std::vector<std::string>(100, "short"));
+    QApplication::processEvents();
+    EXPECT_EQ(Edit.horizontalScrollBar()->maximum(), 0);
+}
+
 TEST(ViewPaintLock, NoRepaintWhileLockedOneAfterRelease)
 {
     THarness Harness;
