@@ -10,6 +10,7 @@
 
 #include "BenchCorpus.h"
 #include "TLineList.h"
+#include "TTextFileWriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -138,6 +139,25 @@ void BM_SaveToFile(benchmark::State &State)
     std::filesystem::remove(Target);
 }
 
+// The same writing without the temporary file, the flush to disk and the rename: what
+// the safe replacement costs on top.
+void BM_WriteInPlaceNoDiskFlush(benchmark::State &State)
+{
+    TLineList List;
+    List.LoadFromFile(SourceFile());
+    const std::string Target = TargetFile("tesvor-bench-save.ini");
+    for (auto _ : State)
+    {
+        TFileStream Stream(Target, TFileStream::fmCreate);
+        TTextFileWriter Writer(Stream, List.GetFileFormat());
+        for (int I = 0; I < List.GetCount(); ++I)
+            Writer.WriteLine(List.Get(I));
+        Writer.Flush();
+    }
+    State.SetBytesProcessed(State.iterations() * SourceBytes());
+    std::filesystem::remove(Target);
+}
+
 void BM_CopyWithCp(benchmark::State &State)
 {
     for (auto _ : State)
@@ -246,6 +266,7 @@ BENCHMARK(BM_ReadFloor)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_LoadFromFile)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_NaiveSplit)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_SaveToFile)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_WriteInPlaceNoDiskFlush)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_CopyWithCp)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_CopyWithCpAndSync)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_LoadMemory)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -369,6 +369,10 @@ void TLineList::LoadFromStream(TStream &Stream)
         Stream.ReadBuffer(Arena.Block, Size); // a failure here leaves the list as it was
         Arena.Block[Size] = '\0';
 
+        // One scan finds the breaks and appends the records as it goes, growing the array
+        // by the usual rule: the columns are mapped blocks grown with mremap, so growing
+        // copies nothing, and capacity not yet used is never touched and costs no memory.
+        // (Counting the lines first would mean a second pass over the bytes.)
         Clear();
         TLineStore &Store = FImpl->Store;
         char *const First = Arena.Block;

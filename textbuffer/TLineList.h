@@ -75,8 +75,8 @@ public:
     // text) and DeleteLines sends deleted once (first index); a handler tells how many
     // lines came or went from GetCount(). Exchange sends only changing and changed.
     // A count of 0 or less does nothing.
-    void InsertLines(int Index, int Count);       // empty lines, every field zero; 0 <= Index <= count
-    void DeleteLines(int Index, int Count);       // 0 <= Index and Index + Count <= count
+    void InsertLines(int Index, int Count); // empty lines, every field zero; 0 <= Index <= count
+    void DeleteLines(int Index, int Count); // 0 <= Index and Index + Count <= count
     void InsertStrings(int Index, const std::vector<std::string> &Lines); // 0 <= Index <= count
     void AddStrings(const std::vector<std::string> &Lines);
     void Exchange(int Index1, int Index2);
