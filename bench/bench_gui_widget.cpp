@@ -27,7 +27,8 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace
+{
 
 constexpr std::size_t InputBytes = 100 * BenchCorpus::MiB;
 const QSize WindowSize(1000, 700);
@@ -35,7 +36,7 @@ const QSize WindowSize(1000, 700);
 // Counts the paints of the viewport, so a benchmark can prove that a frame was drawn.
 class TPaintCounter : public QObject
 {
-public:
+  public:
     long Count = 0;
     bool eventFilter(QObject *, QEvent *Event) override
     {

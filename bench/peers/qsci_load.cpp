@@ -45,6 +45,7 @@ int main(int argc, char **argv)
         Lines = Editor.lines();
         BestNs = BestNs < 0 ? Ns : std::min(BestNs, Ns);
     }
-    std::printf("qscintilla_load_ms %.1f lines %lld\n", static_cast<double>(BestNs) / 1e6, static_cast<long long>(Lines));
+    std::printf("qscintilla_load_ms %.1f lines %lld\n", static_cast<double>(BestNs) / 1e6,
+                static_cast<long long>(Lines));
     return 0;
 }

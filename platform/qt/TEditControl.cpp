@@ -19,14 +19,18 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // Blank pixels between the gutter and the first column.
 constexpr int TextMargin = 2;
 constexpr int AutoScrollIntervalMs = 50;
 
 // Floor division: rows and columns left of or above the view are negative offsets.
-int FloorDiv(int Value, int Divisor) { return Value >= 0 ? Value / Divisor : -((-Value + Divisor - 1) / Divisor); }
+int FloorDiv(int Value, int Divisor)
+{
+    return Value >= 0 ? Value / Divisor : -((-Value + Divisor - 1) / Divisor);
+}
 
 bool IsTypedText(const QString &Text)
 {
@@ -75,9 +79,15 @@ TEditControl::~TEditControl()
 
 // --- Settings ------------------------------------------------------------------------
 
-QMenu *TEditControl::GetPopupMenu() const { return FPopupMenu; }
+QMenu *TEditControl::GetPopupMenu() const
+{
+    return FPopupMenu;
+}
 
-void TEditControl::SetPopupMenu(QMenu *Value) { FPopupMenu = Value; }
+void TEditControl::SetPopupMenu(QMenu *Value)
+{
+    FPopupMenu = Value;
+}
 
 void TEditControl::SetColor(TColor Value)
 {
@@ -128,7 +138,10 @@ void TEditControl::SetCaretBlinkInterval(int Milliseconds)
     RestartCaretBlink();
 }
 
-QSize TEditControl::sizeHint() const { return QSize(600, 400); }
+QSize TEditControl::sizeHint() const
+{
+    return QSize(600, 400);
+}
 
 // --- Geometry --------------------------------------------------------------------------
 
@@ -137,7 +150,10 @@ int TEditControl::GetGutterWidth() const
     return FGutterVisible ? FGutterPainter->WidthFor(Lines().GetCount(), FShowLineNumbers) : 0;
 }
 
-int TEditControl::GetTextLeft() const { return GetGutterWidth() + TextMargin; }
+int TEditControl::GetTextLeft() const
+{
+    return GetGutterWidth() + TextMargin;
+}
 
 QRect TEditControl::CellRect(int Row, int DisplayColumn) const
 {
@@ -150,8 +166,7 @@ QRect TEditControl::CellRect(int Row, int DisplayColumn) const
 QRect TEditControl::RowsRect(int FirstRow, int LastRow) const
 {
     const int LineHeight = FFonts.GetLineHeight();
-    return QRect(0, (FirstRow - GetTopLine()) * LineHeight, viewport()->width(),
-                 (LastRow - FirstRow + 1) * LineHeight);
+    return QRect(0, (FirstRow - GetTopLine()) * LineHeight, viewport()->width(), (LastRow - FirstRow + 1) * LineHeight);
 }
 
 TPoint TEditControl::PixelToBufferPos(QPoint Pixel) const
@@ -415,8 +430,8 @@ void TEditControl::paintEvent(QPaintEvent *Event)
             {
                 const int PastEnd = LineLength(Row) + 1;
                 Selected.StartColumn = BufferToDisplayColumn(Row, std::min(FirstSelected, PastEnd));
-                Selected.EndColumn = BufferToDisplayColumn(Row, std::min(EndSelected, PastEnd)) +
-                                     std::max(0, EndSelected - PastEnd);
+                Selected.EndColumn =
+                    BufferToDisplayColumn(Row, std::min(EndSelected, PastEnd)) + std::max(0, EndSelected - PastEnd);
             }
             if (FLinePainter->PaintKeptLongLine(Painter, Area, Row - 1, Selected, SelectionForeground,
                                                 SelectionBackground))
@@ -437,8 +452,8 @@ void TEditControl::paintEvent(QPaintEvent *Event)
         Painter.setClipRect(Gutter & Dirty);
         FGutterPainter->PaintBackground(Painter, Gutter & Dirty, ToQColor(FGutterColor));
         for (int Row = FirstRow; Row <= std::min(LastRow, LineCount); ++Row)
-            FGutterPainter->PaintRow(Painter, Gutter, (Row - TopLine) * LineHeight, LineHeight, Row,
-                                     FShowLineNumbers, BookmarkOnRow(Row));
+            FGutterPainter->PaintRow(Painter, Gutter, (Row - TopLine) * LineHeight, LineHeight, Row, FShowLineNumbers,
+                                     BookmarkOnRow(Row));
         Painter.restore();
     }
 
@@ -535,17 +550,21 @@ QVariant TEditControl::inputMethodQuery(Qt::InputMethodQuery Query) const
     constexpr int SurroundingTextLimit = 4096;
     switch (Query)
     {
-    case Qt::ImEnabled: return true;
-    case Qt::ImFont: return FFonts.GetTextFont();
-    case Qt::ImCursorRectangle: return CaretRect().translated(viewport()->pos());
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImFont:
+        return FFonts.GetTextFont();
+    case Qt::ImCursorRectangle:
+        return CaretRect().translated(viewport()->pos());
     case Qt::ImCursorPosition:
-    case Qt::ImAnchorPosition: return GetCaretX() - 1;
-    case Qt::ImSurroundingText:
-    {
+    case Qt::ImAnchorPosition:
+        return GetCaretX() - 1;
+    case Qt::ImSurroundingText: {
         const std::string_view Line = Lines().Get(GetCaretY() - 1);
         return Line.size() <= SurroundingTextLimit ? BytesToQString(Line) : QString();
     }
-    default: return QAbstractScrollArea::inputMethodQuery(Query);
+    default:
+        return QAbstractScrollArea::inputMethodQuery(Query);
     }
 }
 
@@ -623,8 +642,9 @@ void TEditControl::mouseMoveEvent(QMouseEvent *Event)
     FLastDragPixel = Event->position().toPoint();
     DragTo(FLastDragPixel);
     const QRect Text(GetTextLeft(), 0, viewport()->width() - GetTextLeft(), viewport()->height());
-    const bool Outside = FLastDragPixel.y() < 0 || FLastDragPixel.y() >= Text.bottom() ||
-                         (FDrag != TDrag::Gutter && (FLastDragPixel.x() < Text.left() || FLastDragPixel.x() > Text.right()));
+    const bool Outside =
+        FLastDragPixel.y() < 0 || FLastDragPixel.y() >= Text.bottom() ||
+        (FDrag != TDrag::Gutter && (FLastDragPixel.x() < Text.left() || FLastDragPixel.x() > Text.right()));
     if (Outside && !FAutoScrollTimer.isActive())
         FAutoScrollTimer.start();
     else if (!Outside)

@@ -34,7 +34,7 @@ class TEditControl : public QAbstractScrollArea, public TCustomEditControl, priv
 {
     Q_OBJECT
 
-public:
+  public:
     // Gutter background of the editor window: red 64, green 128, blue 128.
     static constexpr TColor DefaultGutterColor = 8421440;
     static constexpr int DefaultRightEdge = 140;
@@ -84,7 +84,7 @@ public:
     QSize sizeHint() const override;
     QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
 
-protected:
+  protected:
     bool event(QEvent *Event) override;
     void paintEvent(QPaintEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
@@ -99,7 +99,7 @@ protected:
     void focusInEvent(QFocusEvent *Event) override;
     void focusOutEvent(QFocusEvent *Event) override;
 
-private:
+  private:
     // TEditRepaintTarget
     void InvalidateLines(int FirstLine, int LastLine) override;
     void InvalidateAll() override;
@@ -152,16 +152,22 @@ private:
     bool FCaretOn = true;
     QRect FCaretRect;
 
-    enum class TDrag { None, Text, Column, Gutter };
+    enum class TDrag
+    {
+        None,
+        Text,
+        Column,
+        Gutter
+    };
     TDrag FDrag = TDrag::None;
     int FGutterAnchorRow = 0;
     QPoint FLastDragPixel;
     QTimer FAutoScrollTimer;
     bool FSyncingScrollBars = false;
 
-    int FLongestLine = 0;        // display length of the longest line seen
-    int FExtentLineCount = 0;    // line count when the last full pass started
-    QTimer FExtentPassTimer;     // runs the slices of a full pass
-    int FExtentPassRow = 0;      // next 0-based line of the pass
-    int FExtentPassLongest = 0;  // longest line of the pass so far, and of rows noted meanwhile
+    int FLongestLine = 0;       // display length of the longest line seen
+    int FExtentLineCount = 0;   // line count when the last full pass started
+    QTimer FExtentPassTimer;    // runs the slices of a full pass
+    int FExtentPassRow = 0;     // next 0-based line of the pass
+    int FExtentPassLongest = 0; // longest line of the pass so far, and of rows noted meanwhile
 };

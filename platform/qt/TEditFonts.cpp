@@ -7,13 +7,20 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
-int FaceIndex(bool Bold, bool Italic) { return (Bold ? 1 : 0) | (Italic ? 2 : 0); }
+int FaceIndex(bool Bold, bool Italic)
+{
+    return (Bold ? 1 : 0) | (Italic ? 2 : 0);
+}
 
 } // namespace
 
-TEditFonts::TEditFonts() : FGutterFont(MakeGutterFont()) { SetFont(TFont{}); }
+TEditFonts::TEditFonts() : FGutterFont(MakeGutterFont())
+{
+    SetFont(TFont{});
+}
 
 QFont TEditFonts::MakeQFont(const TFont &Font)
 {
@@ -71,4 +78,7 @@ const TGlyphTable &TEditFonts::GetGlyphs(TFontStyles Style) const
     return FFaces[FaceIndex(Style.Contains(fsBold), Style.Contains(fsItalic))];
 }
 
-QString TEditFonts::GetResolvedFamily() const { return QFontInfo(FTextFont).family(); }
+QString TEditFonts::GetResolvedFamily() const
+{
+    return QFontInfo(FTextFont).family();
+}

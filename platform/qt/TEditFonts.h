@@ -15,7 +15,7 @@
 
 class TEditFonts
 {
-public:
+  public:
     TEditFonts();
 
     // Builds every face from a font description; a negative Height is the character
@@ -40,7 +40,7 @@ public:
     // "Terminal" 8 points when the system has it, else a small fixed-pitch font.
     static QFont MakeGutterFont();
 
-private:
+  private:
     QFont FTextFont;
     QFont FGutterFont;
     std::array<TGlyphTable, 4> FFaces;

@@ -1,6 +1,7 @@
 #include "TEditKeyMap.h"
 
-namespace {
+namespace
+{
 
 struct TKeyBinding
 {
@@ -91,17 +92,28 @@ int TEditKeyMap::DigitOfKey(int Key)
     // Shift turns the digit row into these on a US layout.
     switch (Key)
     {
-    case Qt::Key_ParenRight: return 0;
-    case Qt::Key_Exclam: return 1;
-    case Qt::Key_At: return 2;
-    case Qt::Key_NumberSign: return 3;
-    case Qt::Key_Dollar: return 4;
-    case Qt::Key_Percent: return 5;
-    case Qt::Key_AsciiCircum: return 6;
-    case Qt::Key_Ampersand: return 7;
-    case Qt::Key_Asterisk: return 8;
-    case Qt::Key_ParenLeft: return 9;
-    default: return -1;
+    case Qt::Key_ParenRight:
+        return 0;
+    case Qt::Key_Exclam:
+        return 1;
+    case Qt::Key_At:
+        return 2;
+    case Qt::Key_NumberSign:
+        return 3;
+    case Qt::Key_Dollar:
+        return 4;
+    case Qt::Key_Percent:
+        return 5;
+    case Qt::Key_AsciiCircum:
+        return 6;
+    case Qt::Key_Ampersand:
+        return 7;
+    case Qt::Key_Asterisk:
+        return 8;
+    case Qt::Key_ParenLeft:
+        return 9;
+    default:
+        return -1;
     }
 }
 

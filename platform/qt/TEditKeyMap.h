@@ -10,7 +10,7 @@
 
 class TEditKeyMap
 {
-public:
+  public:
     // The command for a key press, or ecNone. Ctrl+0..9 go to bookmark n and
     // Ctrl+Shift+0..9 toggle it, also where Shift turns the digit key into a symbol.
     static TEditCommand Find(int Key, Qt::KeyboardModifiers Modifiers);

@@ -14,7 +14,7 @@
 
 class TGlyphTable
 {
-public:
+  public:
     TGlyphTable() = default;
     explicit TGlyphTable(const QRawFont &Font);
 
@@ -25,7 +25,7 @@ public:
     // True for bytes that never have a glyph of their own, whatever the face.
     static bool IsControlByte(unsigned char Byte);
 
-private:
+  private:
     QRawFont FFont;
     std::array<quint32, 256> FGlyphs{};
     std::array<bool, 256> FPlaceholder{};

@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 // Space left of the badge, between badge and number, and right of the number.
 constexpr int MarkLeft = 2;
@@ -25,8 +26,14 @@ int DigitCount(int Value)
 
 TGutterPainter::TGutterPainter() = default;
 
-QColor TGutterPainter::MarkColor() { return QColor(255, 215, 0); }
-QColor TGutterPainter::MarkTextColor() { return QColor(0, 0, 0); }
+QColor TGutterPainter::MarkColor()
+{
+    return QColor(255, 215, 0);
+}
+QColor TGutterPainter::MarkTextColor()
+{
+    return QColor(0, 0, 0);
+}
 
 void TGutterPainter::SetFont(const QFont &Font)
 {

@@ -10,7 +10,7 @@ class QPainter;
 
 class TGutterPainter
 {
-public:
+  public:
     TGutterPainter();
 
     void SetFont(const QFont &Font);
@@ -28,7 +28,7 @@ public:
     static QColor MarkColor();
     static QColor MarkTextColor();
 
-private:
+  private:
     QFont FFont;
     int FDigitWidth = 7;
 };

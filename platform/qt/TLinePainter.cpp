@@ -133,9 +133,10 @@ void TLinePainter::AddVisibleRun(const TLinePaintArea &Area, int Column, std::st
     const long long End = std::min<long long>(RunEnd, Area.FirstColumn - 1LL + Area.ColumnCount);
     if (Start >= End)
         return;
-    FRuns.push_back(TRun{static_cast<int>(Start) + 1,
-                         Bytes.substr(static_cast<std::size_t>(Start - RunStart), static_cast<std::size_t>(End - Start)),
-                         Foreground, Background, Style});
+    FRuns.push_back(
+        TRun{static_cast<int>(Start) + 1,
+             Bytes.substr(static_cast<std::size_t>(Start - RunStart), static_cast<std::size_t>(End - Start)),
+             Foreground, Background, Style});
 }
 
 void TLinePainter::DrawRuns(QPainter &Painter, const TLinePaintArea &Area, const QColor *ForegroundOverride,
@@ -154,8 +155,7 @@ void TLinePainter::DrawRuns(QPainter &Painter, const TLinePaintArea &Area, const
         DrawGlyphs(Painter, Area, Run, ForegroundOverride ? *ForegroundOverride : Run.Foreground);
 }
 
-void TLinePainter::DrawGlyphs(QPainter &Painter, const TLinePaintArea &Area, const TRun &Run,
-                              const QColor &Foreground)
+void TLinePainter::DrawGlyphs(QPainter &Painter, const TLinePaintArea &Area, const TRun &Run, const QColor &Foreground)
 {
     const TGlyphTable &Glyphs = FFonts.GetGlyphs(Run.Style);
     const int CellWidth = FFonts.GetCellWidth();

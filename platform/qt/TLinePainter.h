@@ -48,7 +48,7 @@ struct TColumnSpan
 
 class TLinePainter
 {
-public:
+  public:
     // Lines of at least this many bytes have their visible runs kept.
     static constexpr std::size_t LongLineBytes = 64 * 1024;
 
@@ -66,14 +66,14 @@ public:
     // Otherwise the starting state is ResetRange when StartRange is null, else
     // SetRange(*StartRange). LineIndex is the 0-based index handed to SetLine.
     void PaintLine(QPainter &Painter, const TLinePaintArea &Area, std::string_view Text, int LineIndex,
-                   TCustomHighlighter *Highlighter, const TCustomHighlighter::TRange *StartRange,
-                   TColumnSpan Selection, const QColor &SelectionForeground, const QColor &SelectionBackground);
+                   TCustomHighlighter *Highlighter, const TCustomHighlighter::TRange *StartRange, TColumnSpan Selection,
+                   const QColor &SelectionForeground, const QColor &SelectionBackground);
 
-private:
+  private:
     // A run of visible bytes sharing one attribute.
     struct TRun
     {
-        int Column;  // 1-based column of the run's first byte
+        int Column; // 1-based column of the run's first byte
         std::string_view Bytes;
         QColor Foreground;
         QColor Background;

@@ -12,6 +12,12 @@ bool TQtClipboard::HasText() const
     return Data && Data->hasText();
 }
 
-std::string TQtClipboard::GetText() const { return QStringToBytes(QGuiApplication::clipboard()->text()); }
+std::string TQtClipboard::GetText() const
+{
+    return QStringToBytes(QGuiApplication::clipboard()->text());
+}
 
-void TQtClipboard::SetText(std::string Text) { QGuiApplication::clipboard()->setText(BytesToQString(Text)); }
+void TQtClipboard::SetText(std::string Text)
+{
+    QGuiApplication::clipboard()->setText(BytesToQString(Text));
+}

@@ -7,7 +7,7 @@
 
 class TQtClipboard : public TEditClipboard
 {
-public:
+  public:
     bool HasText() const override;
     std::string GetText() const override;
     void SetText(std::string Text) override;

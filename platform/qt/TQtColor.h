@@ -11,4 +11,7 @@ inline QColor ToQColor(TColor Color)
     return QColor(RedOf(Rgb), GreenOf(Rgb), BlueOf(Rgb));
 }
 
-inline TColor FromQColor(const QColor &Color) { return RGBColor(Color.red(), Color.green(), Color.blue()); }
+inline TColor FromQColor(const QColor &Color)
+{
+    return RGBColor(Color.red(), Color.green(), Color.blue());
+}

@@ -4,7 +4,8 @@
 
 #include <QPalette>
 
-namespace {
+namespace
+{
 
 struct TRoleOfSystemColor
 {

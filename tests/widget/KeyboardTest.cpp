@@ -13,7 +13,8 @@
 
 #include <cctype>
 
-namespace {
+namespace
+{
 
 using WidgetTest::THarness;
 
@@ -42,6 +43,8 @@ struct TKeyCase
     TSelectionMode Mode = smNormal;
 };
 
+// One row per case, kept on one line so the table reads as a table.
+// clang-format off
 const TKeyCase KeyCases[] = {
     {"[ab]c Right Right", {"abc"}, {1, 1}, {{Qt::Key_Right}, {Qt::Key_Right}}, {"abc"}, {3, 1}, {3, 1}, {3, 1}},
     {"abc[] Left", {"abc"}, {4, 1}, {{Qt::Key_Left}}, {"abc"}, {3, 1}, {3, 1}, {3, 1}},
@@ -72,6 +75,7 @@ const TKeyCase KeyCases[] = {
     {"typing replaces a selection", {"hello"}, {1, 1}, {{Qt::Key_End, Shift}, {Qt::Key_Q}}, {"q"}, {2, 1}, {2, 1}, {2, 1}},
     {"Shift+letter types a capital", {""}, {1, 1}, {{Qt::Key_A, Shift, 'A'}, {Qt::Key_B, Qt::NoModifier, 'b'}}, {"Ab"}, {3, 1}, {3, 1}, {3, 1}},
 };
+// clang-format on
 
 class KeyboardTest : public ::testing::TestWithParam<TKeyCase>
 {

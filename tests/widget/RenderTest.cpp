@@ -15,7 +15,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 using WidgetTest::InkCentreX;
 using WidgetTest::InkCount;
@@ -29,9 +30,9 @@ const QColor Navy(0, 0, 128);
 // colour, so only strong pixels (some channel below 200) are classified.
 struct TInk
 {
-    int Pixels = 0; // strong pixels
-    int Bluish = 0; // blue clearly above red and green (a navy glyph, anti-aliased)
-    int Grey = 0;   // red = green = blue (a black glyph, anti-aliased)
+    int Pixels = 0;       // strong pixels
+    int Bluish = 0;       // blue clearly above red and green (a navy glyph, anti-aliased)
+    int Grey = 0;         // red = green = blue (a black glyph, anti-aliased)
     bool HasNavy = false; // a pixel that is navy blended at least half over white
 };
 
@@ -181,7 +182,10 @@ TEST(RenderMargin, RightMarginLineAfterColumn140MovesWithTheView)
 TEST(RenderText, ControlBytesAndTabsKeepEveryLaterColumnInPlace)
 {
     THarness Harness;
-    Harness.SetLines({"a\x01" "b\x1f" "c", "axbxc", "a\tb", "aaaaaaaab"});
+    Harness.SetLines({"a\x01"
+                      "b\x1f"
+                      "c",
+                      "axbxc", "a\tb", "aaaaaaaab"});
     const QImage Image = Harness.Grab();
     // Control bytes: a visible mark in their own cell.
     EXPECT_GT(InkCount(Image, Harness.Edit().CellRect(1, 2), White), 0);

@@ -14,7 +14,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using WidgetTest::THarness;
 
@@ -70,8 +71,7 @@ TEST(TextInput, InputMethodCommitIsTypedAndPreeditIsNot)
 
     EXPECT_TRUE(Harness.Edit().inputMethodQuery(Qt::ImEnabled).toBool());
     EXPECT_EQ(Harness.Edit().inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
-    EXPECT_EQ(Harness.Edit().inputMethodQuery(Qt::ImSurroundingText).toString(),
-              QStringLiteral("[\u00E9\u00E8]"));
+    EXPECT_EQ(Harness.Edit().inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("[\u00E9\u00E8]"));
 }
 
 TEST(TextInput, TypeTextReportsRefusedCharacters)
@@ -80,7 +80,8 @@ TEST(TextInput, TypeTextReportsRefusedCharacters)
     Harness.SetLines({""});
     EXPECT_TRUE(Harness.Edit().TypeText(QStringLiteral("\u00C0b")));
     EXPECT_FALSE(Harness.Edit().TypeText(QStringLiteral("\u0100c")));
-    EXPECT_EQ(Harness.Edit().Lines().Get(0), "\xC0" "bc");
+    EXPECT_EQ(Harness.Edit().Lines().Get(0), "\xC0"
+                                             "bc");
 }
 
 TEST(Clipboard, CopyThenPasteKeepsEveryByte)

@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using WidgetTest::THarness;
 
@@ -24,7 +25,7 @@ std::vector<std::string> NumberedLines(int Count)
 // Counts the paint events of a widget.
 class TPaintCounter : public QObject
 {
-public:
+  public:
     int Count = 0;
     bool eventFilter(QObject *, QEvent *Event) override
     {
@@ -152,7 +153,7 @@ TEST(ViewPaintRequests, AnEditRepaintsOnlyItsRows)
 
     class TRegionSpy : public QObject
     {
-    public:
+      public:
         QRegion Painted;
         bool eventFilter(QObject *, QEvent *Event) override
         {

@@ -4,7 +4,8 @@
 
 #include <QApplication>
 
-namespace WidgetTest {
+namespace WidgetTest
+{
 
 void EnsureApplication()
 {
@@ -32,9 +33,15 @@ THarness::THarness(QSize Size)
     QApplication::processEvents();
 }
 
-THarness::~THarness() { FEdit->SetHighlighter(nullptr); }
+THarness::~THarness()
+{
+    FEdit->SetHighlighter(nullptr);
+}
 
-void THarness::SetLines(std::initializer_list<std::string> Lines) { SetLines(std::vector<std::string>(Lines)); }
+void THarness::SetLines(std::initializer_list<std::string> Lines)
+{
+    SetLines(std::vector<std::string>(Lines));
+}
 
 void THarness::SetLines(const std::vector<std::string> &Lines)
 {
@@ -67,7 +74,10 @@ QImage THarness::Grab()
     return FEdit->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-QPoint THarness::CellCentre(int Row, int Column) const { return FEdit->CellRect(Row, Column).center(); }
+QPoint THarness::CellCentre(int Row, int Column) const
+{
+    return FEdit->CellRect(Row, Column).center();
+}
 
 int InkCount(const QImage &Image, const QRect &Rect, QColor Background)
 {

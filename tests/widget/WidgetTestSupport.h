@@ -11,14 +11,15 @@
 #include <string>
 #include <vector>
 
-namespace WidgetTest {
+namespace WidgetTest
+{
 
 // The process's QApplication (created on first use; the tests run offscreen).
 void EnsureApplication();
 
 class THarness
 {
-public:
+  public:
     explicit THarness(QSize Size = QSize(700, 300));
     ~THarness();
 
@@ -35,7 +36,7 @@ public:
     // Centre of the cell of a 1-based row and display column, viewport coordinates.
     QPoint CellCentre(int Row, int Column) const;
 
-private:
+  private:
     TGeneralHighlighter FHighlighter;
     std::unique_ptr<TEditControl> FEdit;
 };
