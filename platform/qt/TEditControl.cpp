@@ -475,7 +475,14 @@ void TEditControl::PaintRightEdge(QPainter &Painter, const QRect &Dirty)
 
 bool TEditControl::event(QEvent *Event)
 {
-    if (Event->type() == QEvent::KeyPress)
+    if (Event->type() == QEvent::ApplicationPaletteChange)
+    {
+        // System colours (clWindow, clHighlight, ...) resolve through the desktop's palette.
+        SyncSystemColors(QGuiApplication::palette());
+        FLinePainter->ForgetLongLine();
+        viewport()->update();
+    }
+    else if (Event->type() == QEvent::KeyPress)
     {
         // Tab is typed here, not used to move the focus.
         auto *Key = static_cast<QKeyEvent *>(Event);

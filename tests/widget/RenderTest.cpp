@@ -127,6 +127,28 @@ TEST(RenderTokens, AttributeBackgroundAndWhitespaceBackground)
     EXPECT_EQ(Image.pixelColor(Harness.Edit().CellRect(1, 5).topLeft()), QColor(0, 255, 0));
 }
 
+TEST(RenderColours, SystemColoursFollowTheApplicationPalette)
+{
+    THarness Harness;
+    Harness.SetLines({"abc"});
+    Harness.Edit().SetSelection({1, 1}, {2, 1});
+    const QPalette Original = QApplication::palette();
+    QPalette Dark = Original;
+    Dark.setColor(QPalette::Base, QColor(10, 20, 30));
+    Dark.setColor(QPalette::Highlight, QColor(200, 100, 0));
+    QApplication::setPalette(Dark);
+    QApplication::processEvents();
+    const QImage Image = Harness.Grab();
+    QApplication::setPalette(Original);
+    QApplication::processEvents();
+
+    EXPECT_EQ(ColorToRGB(clWindow), RGBColor(255, 255, 255));
+    // The control's colour is clWindow and the selection's clHighlight: both resolved
+    // through the palette in force when painting.
+    EXPECT_EQ(Image.pixelColor(Harness.Edit().CellRect(1, 10).topLeft()), QColor(10, 20, 30));
+    EXPECT_EQ(Image.pixelColor(Harness.Edit().CellRect(1, 1).topLeft() + QPoint(1, 0)), QColor(200, 100, 0));
+}
+
 TEST(RenderGutter, GutterColourNumbersAndBookmarkMarks)
 {
     THarness Harness;
