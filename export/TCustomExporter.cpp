@@ -195,6 +195,22 @@ std::string TCustomExporter::ReplaceMBCS(char Lead, char Trail) const { return s
 
 void TCustomExporter::SetTokenAttribute(bool IsSpace, const THighlighterAttributes &Attribute)
 {
+    // The common case, a token that changes nothing, returns before any call, so it
+    // needs no saved registers; the rest is ChangeTokenAttribute.
+    if (!FFirstAttribute)
+    {
+        const TColor Background = Attribute.GetBackground() == clNone ? FColor : Attribute.GetBackground();
+        const TColor Foreground = Attribute.GetForeground() == clNone ? FFont.Color : Attribute.GetForeground();
+        const bool BackgroundChanged = FUseBackground && Background != FLastBackground;
+        const bool ForegroundChanged = !IsSpace && Foreground != FLastForeground;
+        if (!BackgroundChanged && !ForegroundChanged && Attribute.GetStyle() == FLastStyle)
+            return;
+    }
+    ChangeTokenAttribute(IsSpace, Attribute);
+}
+
+void TCustomExporter::ChangeTokenAttribute(bool IsSpace, const THighlighterAttributes &Attribute)
+{
     const TColor Background = Attribute.GetBackground() == clNone ? FColor : Attribute.GetBackground();
     const TColor Foreground = Attribute.GetForeground() == clNone ? FFont.Color : Attribute.GetForeground();
     const TFontStyles Style = Attribute.GetStyle();
@@ -209,8 +225,6 @@ void TCustomExporter::SetTokenAttribute(bool IsSpace, const THighlighterAttribut
     }
     const bool BackgroundChanged = FUseBackground && Background != FLastBackground;
     const bool ForegroundChanged = !IsSpace && Foreground != FLastForeground;
-    if (!BackgroundChanged && !ForegroundChanged && Style == FLastStyle)
-        return;
     FormatAttributeDone(BackgroundChanged, ForegroundChanged, IsSpace ? TFontStyles() : FLastStyle - Style);
     const TFontStyles PreviousStyle = FLastStyle;
     FLastBackground = Background;

@@ -140,6 +140,8 @@ private:
     // Appends the replaced text of Token to Out; returns IsSpace.
     bool AppendReplaced(std::string_view Token, std::string &Out) const;
 
+    // SetTokenAttribute once the attribute in force changes (or for the first token).
+    [[gnu::noinline]] void ChangeTokenAttribute(bool IsSpace, const THighlighterAttributes &Attribute);
     // Formats one token: its attribute, then its (replaced) text.
     void ExportToken(std::string_view Token, const THighlighterAttributes *Attribute, bool Plain);
 

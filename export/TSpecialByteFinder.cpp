@@ -42,20 +42,33 @@ const char *TSpecialByteFinder::Find(const char *Begin, const char *End) const
         for (int Index = 0; Index < 4; ++Index)
             Low[Index] = _mm_set1_epi8(
                 static_cast<char>(Index < FLowSpecialCount ? FLowSpecials[static_cast<std::size_t>(Index)] : Fill));
-        while (End - Begin >= 16)
-        {
-            const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Begin));
+        const char *const First = Begin;
+        const auto Candidates = [&](const char *At) {
+            const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(At));
             const __m128i Equal = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(Bytes, Low[0]), _mm_cmpeq_epi8(Bytes, Low[1])),
                                                _mm_or_si128(_mm_cmpeq_epi8(Bytes, Low[2]), _mm_cmpeq_epi8(Bytes, Low[3])));
-            unsigned Candidates = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(Equal, Bytes)));
-            while (Candidates != 0)
+            return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(Equal, Bytes)));
+        };
+        const auto FirstSpecial = [&](const char *At, unsigned Mask) -> const char * {
+            for (; Mask != 0; Mask &= Mask - 1)
             {
-                const int Offset = __builtin_ctz(Candidates);
-                if (FSpecial[static_cast<unsigned char>(Begin[Offset])])
-                    return Begin + Offset;
-                Candidates &= Candidates - 1;
+                const int Offset = __builtin_ctz(Mask);
+                if (FSpecial[static_cast<unsigned char>(At[Offset])])
+                    return At + Offset;
             }
-            Begin += 16;
+            return nullptr;
+        };
+        for (; End - Begin >= 16; Begin += 16)
+            if (const char *Found = FirstSpecial(Begin, Candidates(Begin)))
+                return Found;
+        if (Begin == End)
+            return End;
+        if (End - First >= 16)
+        {
+            // The last, partial block: the 16 bytes ending at End. Those before Begin
+            // were in a full block already and hold no special byte.
+            const char *Found = FirstSpecial(End - 16, Candidates(End - 16));
+            return Found != nullptr ? Found : End;
         }
     }
 #endif

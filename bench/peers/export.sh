@@ -2,7 +2,7 @@
 # Whole-process HTML export: tesvor-cli export against the tools a user would
 # otherwise use, on the same 10 MB and 100 MB inputs (the corpus concatenated, as the
 # in-process benchmark builds them). Each command runs 3 times; the best wall time
-# counts, and user+system CPU time is shown beside it (on a busy machine the wall time
+# counts (on 100 MB only the peers within twice the fastest peer's time on 10 MB run), and user+system CPU time is shown beside it (on a busy machine the wall time
 # includes waiting for a CPU). Goal: tesvor-cli at least 10 times faster than the
 # fastest peer on both inputs.
 #
@@ -90,19 +90,24 @@ sizes=(10 100)
 for mib in "${sizes[@]}"; do
   input=$(make_input "$mib")
   run_peer "tesvor-cli export" "$mib" "$input" "$cli" export "$input" "$work/out.html"
-  command -v kate-syntax-highlighter >/dev/null &&
+  # On the big input only the peers that can be the fastest run: those within twice
+  # the time of the fastest peer on the small input.
+  small_fastest=$(awk '$2 == 10 && $1 != "tesvor-cli_export" {print $3}' "$work/results" 2>/dev/null | sort -g | head -n 1)
+  contender() {
+    [ "$mib" -le 10 ] && return 0
+    awk -v n="$1" -v f="$small_fastest" '$1 == n && $2 == 10 && $3 <= 2 * f {found = 1} END {exit !found}' "$work/results"
+  }
+  if command -v kate-syntax-highlighter >/dev/null && contender kate-syntax-highlighter; then
     run_peer "kate-syntax-highlighter" "$mib" "$input" kate-syntax-highlighter -s 'INI Files' -f html -o "$work/kate.html" "$input"
-  command -v source-highlight >/dev/null &&
+  fi
+  if command -v source-highlight >/dev/null && contender source-highlight; then
     run_peer "source-highlight" "$mib" "$input" source-highlight -s ini -f html -i "$input" -o "$work/sh.html"
-  command -v highlight >/dev/null &&
+  fi
+  if command -v highlight >/dev/null && contender highlight; then
     run_peer "highlight" "$mib" "$input" highlight -S ini -O html -i "$input" -o "$work/hl.html"
-  # pygmentize runs at a few MB/s: on the big input only when the small one was quick.
-  if command -v pygmentize >/dev/null; then
-    if [ "$mib" -le 10 ] || awk '$1 == "pygmentize" && $2 <= 10 && $3 < 20 {found = 1} END {exit !found}' "$work/results"; then
-      run_peer "pygmentize" "$mib" "$input" pygmentize -l ini -f html -o "$work/pyg.html" "$input"
-    else
-      printf '%-28s %4s MiB  not run (over 20 s on 10 MiB)\n' "pygmentize" "$mib"
-    fi
+  fi
+  if command -v pygmentize >/dev/null && contender pygmentize; then
+    run_peer "pygmentize" "$mib" "$input" pygmentize -l ini -f html -o "$work/pyg.html" "$input"
   fi
   own=$(awk -v m="$mib" '$2 == m && $1 == "tesvor-cli_export" {print $3}' "$work/results")
   fastest=$(awk -v m="$mib" '$2 == m && $1 != "tesvor-cli_export" {print $3}' "$work/results" | sort -g | head -n 1)
