@@ -64,6 +64,8 @@ std::string TemporaryNameFor(const std::string &Resolved, unsigned Attempt)
 TReplacementFile::TReplacementFile(const std::string &FileName)
     : FFileName(FileName), FResolvedName(ResolveLinks(FileName))
 {
+    if (FileName.empty())
+        throw EFCreateError(FFileName);
     struct stat Target{};
     const bool Exists = ::stat(FResolvedName.c_str(), &Target) == 0;
     if (Exists && S_ISDIR(Target.st_mode))
@@ -174,7 +176,8 @@ void TReplacementFile::Commit()
     }
     // The data must be on disk before the rename makes it the file, or a crash right
     // after could leave an empty file under the target's name.
-    if (::fsync(FHandle) != 0)
+    // File systems that cannot flush (EINVAL) have nothing to wait for.
+    if (::fsync(FHandle) != 0 && errno != EINVAL)
         throw EWriteError(); // the destructor removes the temporary file
     const int Handle = FHandle;
     FHandle = -1;
