@@ -10,9 +10,13 @@ TAbForm *AbForm = nullptr;
 
 // The picture is a resource of this static library: it must be registered by name,
 // outside any namespace, or the linker leaves it out.
-static void InitAboutPictureResource() { Q_INIT_RESOURCE(AboutPicture); }
+static void InitAboutPictureResource()
+{
+    Q_INIT_RESOURCE(AboutPicture);
+}
 
-namespace {
+namespace
+{
 
 QPixmap AboutPicture()
 {
@@ -58,4 +62,7 @@ void TAbForm::ShowModal()
     exec();
 }
 
-void TAbForm::btnOKClick() { accept(); }
+void TAbForm::btnOKClick()
+{
+    accept();
+}

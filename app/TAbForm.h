@@ -11,7 +11,7 @@ class TAbForm : public QDialog
 {
     Q_OBJECT
 
-public:
+  public:
     explicit TAbForm(QWidget *Parent = nullptr);
 
     // Shows the box modally; returns when it is closed.
@@ -21,7 +21,7 @@ public:
     QLabel *Label1() const { return FLabel1; }
     QPushButton *btnOK() const { return FbtnOK; }
 
-private:
+  private:
     void btnOKClick();
 
     QLabel *FImage1;

@@ -8,7 +8,7 @@ class TApplication : public QApplication
 {
     Q_OBJECT
 
-public:
+  public:
     // The application title: task bar text and caption of the error report.
     static constexpr const char *Title = "Tesvor INI Editor";
 

@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <jpeglib.h>
 
-namespace {
+namespace
+{
 
 // libjpeg reports fatal errors through error_exit, which must not return; it jumps
 // back to Decode, which then raises the message as an exception. No C++ object with a
@@ -44,8 +45,7 @@ bool DecodeInto(const QByteArray &Data, QImage &Image, TJpegErrorManager &Errors
     jpeg_read_header(&Info, TRUE);
     Info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&Info);
-    Image = QImage(static_cast<int>(Info.output_width), static_cast<int>(Info.output_height),
-                   QImage::Format_RGB888);
+    Image = QImage(static_cast<int>(Info.output_width), static_cast<int>(Info.output_height), QImage::Format_RGB888);
     while (Info.output_scanline < Info.output_height)
     {
         JSAMPROW Row = Image.scanLine(static_cast<int>(Info.output_scanline));

@@ -6,7 +6,7 @@
 
 class TJpegImage
 {
-public:
+  public:
     // Decodes a whole JPEG file held in memory into an RGB image. Throws Exception with
     // libjpeg's message when the data is not a JPEG it can decode.
     static QImage Decode(const QByteArray &Data);

@@ -22,7 +22,8 @@
 
 TMainForm *MainForm = nullptr;
 
-namespace {
+namespace
+{
 
 const char *const DocumentFilter = "INI (*.ini)|*.ini|All (*.*) |*.*";
 
@@ -32,7 +33,10 @@ template <class TCommand> auto Guarded(TCommand Command)
     return [Command]() { TErrorReport::Guard(Command); };
 }
 
-QString EscapeMnemonics(QString Text) { return Text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+QString EscapeMnemonics(QString Text)
+{
+    return Text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
 
 } // namespace
 
@@ -40,8 +44,8 @@ TMainForm::TMainForm(QWidget *Parent) : QMainWindow(Parent), FClientArea(new QMd
 {
     setWindowTitle(QStringLiteral("Tesvor Ini Editor"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("accessories-text-editor"),
-                                   style()->standardIcon(QStyle::SP_DesktopIcon)));
+    setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("accessories-text-editor"), style()->standardIcon(QStyle::SP_DesktopIcon)));
     setCentralWidget(FClientArea);
     FClientArea->setObjectName(QStringLiteral("ClientArea"));
 
@@ -144,8 +148,7 @@ QString TMainForm::StatusPanelText(int Panel) const
 
 QLabel *TMainForm::StatusPanel(int Panel) const
 {
-    return Panel >= 0 && Panel < static_cast<int>(FPanels.size()) ? FPanels[static_cast<std::size_t>(Panel)]
-                                                                    : nullptr;
+    return Panel >= 0 && Panel < static_cast<int>(FPanels.size()) ? FPanels[static_cast<std::size_t>(Panel)] : nullptr;
 }
 
 std::vector<QMenu *> TMainForm::MergeMenus(const TMenuBarDefinition &Frame, const TMenuBarDefinition &Child)
@@ -241,7 +244,10 @@ TEditorForm *TMainForm::NewEditorForm()
     return Form;
 }
 
-void TMainForm::New1Click() { NewEditorForm(); }
+void TMainForm::New1Click()
+{
+    NewEditorForm();
+}
 
 void TMainForm::Open1Click()
 {
@@ -251,7 +257,10 @@ void TMainForm::Open1Click()
     EditorForm->OpenDocument(FOpenDialog->GetFileName());
 }
 
-void TMainForm::Exit1Click() { close(); }
+void TMainForm::Exit1Click()
+{
+    close();
+}
 
 void TMainForm::Tile1Click()
 {
@@ -285,7 +294,10 @@ void TMainForm::Tile1Click()
     }
 }
 
-void TMainForm::Cascade1Click() { FClientArea->cascadeSubWindows(); }
+void TMainForm::Cascade1Click()
+{
+    FClientArea->cascadeSubWindows();
+}
 
 void TMainForm::ArrangeIcons1Click()
 {

@@ -22,7 +22,7 @@ class TMainForm : public QMainWindow, public TEditorHost
 {
     Q_OBJECT
 
-public:
+  public:
     explicit TMainForm(QWidget *Parent = nullptr);
     ~TMainForm() override;
 
@@ -57,10 +57,10 @@ public:
     void ArrangeIcons1Click();
     void About1Click();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent *Event) override;
 
-private:
+  private:
     void CreateMenus();
     void CreateStatusBar();
     void MergeActiveMenus();

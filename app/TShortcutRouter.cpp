@@ -12,7 +12,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
-namespace {
+namespace
+{
 
 bool IsModifierKey(int Key)
 {

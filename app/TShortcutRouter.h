@@ -21,7 +21,7 @@ class TShortcutRouter : public QObject
 {
     Q_OBJECT
 
-public:
+  public:
     explicit TShortcutRouter(QMainWindow *Frame);
 
     // The entry that takes Key with the focus in Focus; null when none does.
@@ -31,9 +31,9 @@ public:
     // control its "PopupMenu" property.
     static QMenu *PopupMenuOf(const QWidget *Control);
 
-protected:
+  protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
-private:
+  private:
     QMainWindow *FFrame;
 };

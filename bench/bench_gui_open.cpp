@@ -23,13 +23,14 @@
 
 #include <malloc.h>
 
-namespace {
+namespace
+{
 
 constexpr std::size_t InputBytes = 100 * BenchCorpus::MiB;
 
 class TPaintCounter : public QObject
 {
-public:
+  public:
     long Count = 0;
     bool eventFilter(QObject *, QEvent *Event) override
     {
@@ -42,7 +43,7 @@ public:
 // Answers every file dialog with one path.
 class TFixedAnswer : public TUserDialogs
 {
-public:
+  public:
     QString Path;
     bool RunFileDialog(QWidget *, TFileDialog &Dialog) override
     {
@@ -55,7 +56,7 @@ public:
 // The frame's part in opening: a client area that takes the new windows.
 class TBenchFrame : public TEditorHost
 {
-public:
+  public:
     QMdiArea Area;
     TPaintCounter Paints;
 

@@ -6,7 +6,8 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 int RunIndex(const TCliArgs &Arguments)
 {

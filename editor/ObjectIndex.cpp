@@ -2,11 +2,15 @@
 
 #include "CodePage.h"
 
-namespace {
+namespace
+{
 
 constexpr std::string_view ObjectPrefix = "OBJECT";
 
-bool IsControlOrBlank(char C) { return static_cast<unsigned char>(C) <= 32; }
+bool IsControlOrBlank(char C)
+{
+    return static_cast<unsigned char>(C) <= 32;
+}
 
 std::string_view TrimControls(std::string_view Text)
 {

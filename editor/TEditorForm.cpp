@@ -24,7 +24,8 @@
 
 TEditorForm *EditorForm = nullptr;
 
-namespace {
+namespace
+{
 
 const char *const InitialText = "Command & Conquer Generals";
 const char *const DocumentDefaultExt = ".ini";
@@ -130,7 +131,10 @@ void TEditorForm::FormCreate()
     ShowInsertMode();
 }
 
-std::string TEditorForm::PathBytes(const QString &Path) const { return QFile::encodeName(Path).toStdString(); }
+std::string TEditorForm::PathBytes(const QString &Path) const
+{
+    return QFile::encodeName(Path).toStdString();
+}
 
 void TEditorForm::OpenDocument(const QString &Path)
 {
@@ -150,7 +154,10 @@ void TEditorForm::SaveDocument(const QString &Path)
     FEditControl->SetModified(false);
 }
 
-void TEditorForm::New1Click() { FHost->NewEditorForm(); }
+void TEditorForm::New1Click()
+{
+    FHost->NewEditorForm();
+}
 
 void TEditorForm::Open1Click()
 {
@@ -160,7 +167,10 @@ void TEditorForm::Open1Click()
     EditorForm->OpenDocument(FOpenDialog->GetFileName());
 }
 
-void TEditorForm::Save1Click() { SaveDocument(QString()); }
+void TEditorForm::Save1Click()
+{
+    SaveDocument(QString());
+}
 
 void TEditorForm::SaveAs1Click()
 {
@@ -169,15 +179,30 @@ void TEditorForm::SaveAs1Click()
         SaveDocument(FSaveDialog->GetFileName());
 }
 
-void TEditorForm::Exit1Click() { close(); }
+void TEditorForm::Exit1Click()
+{
+    close();
+}
 
-void TEditorForm::Undo1Click() { FEditControl->Undo(); }
+void TEditorForm::Undo1Click()
+{
+    FEditControl->Undo();
+}
 
-void TEditorForm::Redo1Click() { FEditControl->Redo(); }
+void TEditorForm::Redo1Click()
+{
+    FEditControl->Redo();
+}
 
-void TEditorForm::Cut2Click() { FEditControl->CutToClipboard(); }
+void TEditorForm::Cut2Click()
+{
+    FEditControl->CutToClipboard();
+}
 
-void TEditorForm::Copy2Click() { FEditControl->CopyToClipboard(); }
+void TEditorForm::Copy2Click()
+{
+    FEditControl->CopyToClipboard();
+}
 
 void TEditorForm::Paste2Click()
 {
@@ -185,7 +210,10 @@ void TEditorForm::Paste2Click()
         FEditControl->PasteFromClipboard();
 }
 
-void TEditorForm::SelectAll2Click() { FEditControl->SelectAll(); }
+void TEditorForm::SelectAll2Click()
+{
+    FEditControl->SelectAll();
+}
 
 void TEditorForm::closeEvent(QCloseEvent *Event)
 {

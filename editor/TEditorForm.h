@@ -35,7 +35,7 @@ class TEditorForm : public QMdiSubWindow
 {
     Q_OBJECT
 
-public:
+  public:
     // Creates the window with its components and runs FormCreate; an error there is
     // reported and the window opens all the same.
     explicit TEditorForm(TEditorHost *Host, QWidget *Parent = nullptr);
@@ -104,12 +104,12 @@ public:
     bool GetInsertMode() const { return FInsertMode; }
     const QString &GetFileName() const { return FFileName; }
 
-protected:
+  protected:
     // Asks "Save changes to <caption>?" for a modified document; Cancel, or a save that
     // fails or is cancelled, keeps the window open.
     void closeEvent(QCloseEvent *Event) override;
 
-private:
+  private:
     void CreateComponents();
     void CreateMenus();
     QMenu *CreateBookmarkMenus(QMenu *Parent, bool Toggle);

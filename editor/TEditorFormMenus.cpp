@@ -10,7 +10,8 @@
 #include <QMenu>
 #include <QStyle>
 
-namespace {
+namespace
+{
 
 // The pictures of the window's tool picture list, by number: the desktop's icon theme,
 // with the style's standard icons where the theme has none.

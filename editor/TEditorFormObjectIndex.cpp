@@ -12,7 +12,8 @@
 #include <QStyle>
 #include <QTreeWidget>
 
-namespace {
+namespace
+{
 
 // The data value of a node: the 0-based line index of its Object line (0 for the root).
 constexpr int NodeDataRole = Qt::UserRole;
@@ -20,10 +21,10 @@ constexpr int NodeDataRole = Qt::UserRole;
 // The pictures of the object pictures list: 0 the root, 1 an entry.
 QIcon ObjectImage(int Index)
 {
-    return Index == 0 ? QIcon::fromTheme(QStringLiteral("folder"),
-                                         QApplication::style()->standardIcon(QStyle::SP_DirIcon))
-                      : QIcon::fromTheme(QStringLiteral("text-x-generic"),
-                                         QApplication::style()->standardIcon(QStyle::SP_FileIcon));
+    return Index == 0
+               ? QIcon::fromTheme(QStringLiteral("folder"), QApplication::style()->standardIcon(QStyle::SP_DirIcon))
+               : QIcon::fromTheme(QStringLiteral("text-x-generic"),
+                                  QApplication::style()->standardIcon(QStyle::SP_FileIcon));
 }
 
 } // namespace

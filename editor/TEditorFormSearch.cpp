@@ -42,7 +42,10 @@ void TEditorForm::FindDialog1Find()
     RunSearch(false, !Options.Contains(TFindOption::frDown));
 }
 
-void TEditorForm::SearchAgain1Click() { RunSearch(false, false); }
+void TEditorForm::SearchAgain1Click()
+{
+    RunSearch(false, false);
+}
 
 void TEditorForm::Replace1Click()
 {

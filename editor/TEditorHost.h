@@ -9,7 +9,7 @@ class TEditorForm;
 
 class TEditorHost
 {
-public:
+  public:
     virtual ~TEditorHost() = default;
     // Panels 0 to 3 of the frame's status bar.
     virtual void SetStatusPanelText(int Panel, const QString &Text) = 0;

@@ -6,16 +6,16 @@
 #include <QApplication>
 #include <QMessageBox>
 
-namespace {
+namespace
+{
 
 class TMessageBoxSink final : public TErrorSink
 {
-public:
+  public:
     void ShowError(const std::string &Text) override
     {
         QMessageBox Box(QMessageBox::Critical, QApplication::applicationName(),
-                        QString::fromStdString(CodePage::ToUtf8(Text)), QMessageBox::Ok,
-                        QApplication::activeWindow());
+                        QString::fromStdString(CodePage::ToUtf8(Text)), QMessageBox::Ok, QApplication::activeWindow());
         Box.exec();
     }
 };
@@ -25,9 +25,15 @@ TErrorSink *TheSink = nullptr;
 
 } // namespace
 
-TErrorSink &TErrorReport::Sink() { return TheSink != nullptr ? *TheSink : TheMessageBoxSink; }
+TErrorSink &TErrorReport::Sink()
+{
+    return TheSink != nullptr ? *TheSink : TheMessageBoxSink;
+}
 
-void TErrorReport::SetSink(TErrorSink *Sink) { TheSink = Sink; }
+void TErrorReport::SetSink(TErrorSink *Sink)
+{
+    TheSink = Sink;
+}
 
 void TErrorReport::ReportCurrentException()
 {

@@ -10,7 +10,7 @@
 
 class TErrorSink
 {
-public:
+  public:
     virtual ~TErrorSink() = default;
     // Text is the full report text (8-bit, code page bytes).
     virtual void ShowError(const std::string &Text) = 0;
@@ -18,7 +18,7 @@ public:
 
 class TErrorReport
 {
-public:
+  public:
     // The sink in use; a message box sink until another is installed. Passing null
     // restores the message box.
     static TErrorSink &Sink();

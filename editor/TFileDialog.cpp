@@ -2,9 +2,15 @@
 
 #include "TUserDialogs.h"
 
-bool TFileDialog::Execute(QWidget *Parent) { return TUserDialogs::Instance().RunFileDialog(Parent, *this); }
+bool TFileDialog::Execute(QWidget *Parent)
+{
+    return TUserDialogs::Instance().RunFileDialog(Parent, *this);
+}
 
-QStringList TFileDialog::QtFilters() const { return QtFiltersOf(FFilter); }
+QStringList TFileDialog::QtFilters() const
+{
+    return QtFiltersOf(FFilter);
+}
 
 QStringList TFileDialog::QtFiltersOf(const QString &Filter)
 {

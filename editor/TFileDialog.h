@@ -14,8 +14,12 @@ class QWidget;
 
 class TFileDialog
 {
-public:
-    enum class TKind { fdOpen, fdSave };
+  public:
+    enum class TKind
+    {
+        fdOpen,
+        fdSave
+    };
 
     explicit TFileDialog(TKind Kind) : FKind(Kind) {}
 
@@ -38,7 +42,7 @@ public:
     QStringList QtFilters() const;
     static QStringList QtFiltersOf(const QString &Filter);
 
-private:
+  private:
     TKind FKind;
     QString FFilter;
     int FFilterIndex = 1;

@@ -11,9 +11,13 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
-std::string BytesOf(const QLineEdit *Edit) { return CodePage::FromUtf8(Edit->text().toStdString()); }
+std::string BytesOf(const QLineEdit *Edit)
+{
+    return CodePage::FromUtf8(Edit->text().toStdString());
+}
 
 void ShowBytes(QLineEdit *Edit, const std::string &Text)
 {
@@ -94,9 +98,15 @@ void TFindDialog::PressButton(TFindOption Button, const std::function<void()> &H
         Handler();
 }
 
-std::string TFindDialog::GetFindText() const { return BytesOf(FFindEdit); }
+std::string TFindDialog::GetFindText() const
+{
+    return BytesOf(FFindEdit);
+}
 
-void TFindDialog::SetFindText(const std::string &Text) { ShowBytes(FFindEdit, Text); }
+void TFindDialog::SetFindText(const std::string &Text)
+{
+    ShowBytes(FFindEdit, Text);
+}
 
 TFindOptions TFindDialog::GetOptions() const
 {

@@ -18,14 +18,22 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-enum class TFindOption : std::uint8_t { frDown, frFindNext, frMatchCase, frWholeWord, frReplace, frReplaceAll };
+enum class TFindOption : std::uint8_t
+{
+    frDown,
+    frFindNext,
+    frMatchCase,
+    frWholeWord,
+    frReplace,
+    frReplaceAll
+};
 using TFindOptions = TSet<TFindOption, std::uint8_t>;
 
 class TFindDialog : public QDialog
 {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int MaxTextLength = 255;
 
     explicit TFindDialog(QWidget *Owner) : TFindDialog(Owner, false) {}
@@ -48,13 +56,13 @@ public:
     QRadioButton *UpButton() const { return FUp; }
     QPushButton *FindNextButton() const { return FFindNext; }
 
-protected:
+  protected:
     TFindDialog(QWidget *Owner, bool Replacing);
     void PressButton(TFindOption Button, const std::function<void()> &Handler);
     void AddButton(QPushButton *Button);
     QLineEdit *AddTextRow(const QString &Caption);
 
-private:
+  private:
     QLineEdit *FFindEdit;
     QCheckBox *FMatchCase;
     QCheckBox *FWholeWord;

@@ -3,7 +3,8 @@
 #include <QAction>
 #include <QMenu>
 
-namespace {
+namespace
+{
 
 const char *const ShortcutProperty = "MenuShortcut";
 
@@ -28,7 +29,10 @@ QKeyCombination TMenuShortcut::Get(const QAction *Entry)
     return Value.isValid() ? QKeyCombination::fromCombined(Value.toInt()) : QKeyCombination();
 }
 
-QString TMenuShortcut::Caption(const QAction *Entry) { return Entry->text().section(QLatin1Char('\t'), 0, 0); }
+QString TMenuShortcut::Caption(const QAction *Entry)
+{
+    return Entry->text().section(QLatin1Char('\t'), 0, 0);
+}
 
 QAction *TMenuShortcut::AddEntry(QMenu *Menu, const QString &Caption, const QKeySequence &Key)
 {

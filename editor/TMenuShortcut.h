@@ -14,7 +14,7 @@ class QMenu;
 
 class TMenuShortcut
 {
-public:
+  public:
     // Sets the entry's shortcut (an empty sequence removes it) and its shown text.
     static void Set(QAction *Entry, const QKeySequence &Key);
     // The entry's shortcut; an empty combination when it has none.

@@ -19,7 +19,10 @@ TReplaceDialog::TReplaceDialog(QWidget *Owner) : TFindDialog(Owner, true)
     connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-std::string TReplaceDialog::GetReplaceText() const { return CodePage::FromUtf8(FReplaceEdit->text().toStdString()); }
+std::string TReplaceDialog::GetReplaceText() const
+{
+    return CodePage::FromUtf8(FReplaceEdit->text().toStdString());
+}
 
 void TReplaceDialog::SetReplaceText(const std::string &Text)
 {

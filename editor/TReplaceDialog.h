@@ -8,7 +8,7 @@ class TReplaceDialog : public TFindDialog
 {
     Q_OBJECT
 
-public:
+  public:
     explicit TReplaceDialog(QWidget *Owner);
 
     std::string GetReplaceText() const;
@@ -20,7 +20,7 @@ public:
     QPushButton *ReplaceButton() const { return FReplace; }
     QPushButton *ReplaceAllButton() const { return FReplaceAll; }
 
-private:
+  private:
     QLineEdit *FReplaceEdit;
     QPushButton *FReplace;
     QPushButton *FReplaceAll;

@@ -6,11 +6,12 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-namespace {
+namespace
+{
 
 class TQtUserDialogs final : public TUserDialogs
 {
-public:
+  public:
     bool RunFileDialog(QWidget *Parent, TFileDialog &Dialog) override
     {
         const bool Saving = Dialog.GetKind() == TFileDialog::TKind::fdSave;
@@ -61,6 +62,12 @@ TUserDialogs *TheInstance = nullptr;
 
 } // namespace
 
-TUserDialogs &TUserDialogs::Instance() { return TheInstance != nullptr ? *TheInstance : TheQtDialogs; }
+TUserDialogs &TUserDialogs::Instance()
+{
+    return TheInstance != nullptr ? *TheInstance : TheQtDialogs;
+}
 
-void TUserDialogs::SetInstance(TUserDialogs *Dialogs) { TheInstance = Dialogs; }
+void TUserDialogs::SetInstance(TUserDialogs *Dialogs)
+{
+    TheInstance = Dialogs;
+}

@@ -9,11 +9,16 @@
 class QWidget;
 class TFileDialog;
 
-enum class TSaveChangesAnswer { scaSave, scaDiscard, scaCancel };
+enum class TSaveChangesAnswer
+{
+    scaSave,
+    scaDiscard,
+    scaCancel
+};
 
 class TUserDialogs
 {
-public:
+  public:
     virtual ~TUserDialogs() = default;
 
     // Shows Dialog (open or save, as its kind says) modally. On confirmation stores the

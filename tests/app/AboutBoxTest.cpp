@@ -12,7 +12,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace {
+namespace
+{
 
 TEST_F(AppTest, AboutBoxLayoutAndItsDecodedPicture)
 {

@@ -8,7 +8,8 @@
 
 #include <QMenuBar>
 
-namespace {
+namespace
+{
 
 TApplication &Application()
 {

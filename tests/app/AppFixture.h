@@ -28,7 +28,7 @@
 
 class TAnsweringDialogs : public TUserDialogs
 {
-public:
+  public:
     // The next file dialog confirms Path (nullopt: the user cancels).
     std::deque<std::optional<QString>> FileAnswers;
     std::deque<TSaveChangesAnswer> SaveAnswers;
@@ -50,14 +50,14 @@ public:
 
 class TCollectingErrorSink : public TErrorSink
 {
-public:
+  public:
     std::vector<std::string> Messages;
     void ShowError(const std::string &Text) override { Messages.push_back(Text); }
 };
 
 class AppTest : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

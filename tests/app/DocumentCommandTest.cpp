@@ -9,7 +9,8 @@
 
 #include <QMdiArea>
 
-namespace {
+namespace
+{
 
 using TestSupport::ReadFileBytes;
 using TestSupport::RunCli;
@@ -36,7 +37,10 @@ std::vector<std::filesystem::path> SampleFiles()
     return Picked;
 }
 
-QString Q(const std::filesystem::path &Path) { return QString::fromStdString(Path.string()); }
+QString Q(const std::filesystem::path &Path)
+{
+    return QString::fromStdString(Path.string());
+}
 
 std::string CliOutput(const std::vector<std::string> &Args, const std::filesystem::path &Out)
 {
@@ -56,8 +60,8 @@ TEST_F(AppTest, SaveSaveAsAndExportWriteWhatTheCommandLineToolWrites)
         const auto Copy = Temp / "doc.ini";
         std::filesystem::copy_file(Original, Copy, std::filesystem::copy_options::overwrite_existing);
         TEditorForm *Form = OpenWindow(Copy);
-        const std::string Resaved = CliOutput({"resave", Original.string(), (Temp / "cli.ini").string()},
-                                              Temp / "cli.ini");
+        const std::string Resaved =
+            CliOutput({"resave", Original.string(), (Temp / "cli.ini").string()}, Temp / "cli.ini");
 
         Dialogs.FileAnswers.push_back(Q(Temp / "as.ini"));
         Form->SaveAs1Click();
@@ -76,10 +80,10 @@ TEST_F(AppTest, SaveSaveAsAndExportWriteWhatTheCommandLineToolWrites)
         Form->EditControl().SetSelection(TPoint{3, 2}, TPoint{4, 5});
         Dialogs.FileAnswers.push_back(Q(Temp / "part.html"));
         Form->ExportHTMLSelected1Click();
-        EXPECT_EQ(ReadFileBytes(Temp / "part.html"),
-                  CliOutput({"export", Original.string(), (Temp / "clip.html").string(), "--from", "3,2", "--to",
-                             "4,5"},
-                            Temp / "clip.html"));
+        EXPECT_EQ(
+            ReadFileBytes(Temp / "part.html"),
+            CliOutput({"export", Original.string(), (Temp / "clip.html").string(), "--from", "3,2", "--to", "4,5"},
+                      Temp / "clip.html"));
         // A second export of the same document writes the same file.
         Dialogs.FileAnswers.push_back(Q(Temp / "all2.html"));
         Form->ExportHTML1Click();

@@ -11,7 +11,8 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
-namespace {
+namespace
+{
 
 using TTitles = std::vector<QString>;
 
@@ -74,7 +75,8 @@ TEST_F(AppTest, MergeMenusOrdersGroupsAndLetsTheChildHideTheFramesGroup)
     EXPECT_EQ(TMainForm::MergeMenus(Frame, {}), (std::vector<QMenu *>{&F0, &F9, &F10}));
     EXPECT_EQ(TMainForm::MergeMenus(Frame, {{0, &C0}, {1, &C1a}, {1, &C1b}}),
               (std::vector<QMenu *>{&C0, &C1a, &C1b, &F9, &F10}));
-    EXPECT_EQ(TMainForm::MergeMenus(Frame, {{12, &C12}, {1, &C1a}}), (std::vector<QMenu *>{&F0, &C1a, &F9, &F10, &C12}));
+    EXPECT_EQ(TMainForm::MergeMenus(Frame, {{12, &C12}, {1, &C1a}}),
+              (std::vector<QMenu *>{&F0, &C1a, &F9, &F10, &C12}));
 }
 
 TEST_F(AppTest, WindowMenuListsTheWindowsAndActivatesTheChosenOne)

@@ -8,7 +8,8 @@
 
 #include <QTreeWidget>
 
-namespace {
+namespace
+{
 
 // Double-clicks a node the way the user does: select it, then the tree's signal.
 void DoubleClick(TEditorForm *Form, QTreeWidgetItem *Node)

@@ -11,7 +11,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace {
+namespace
+{
 
 struct TSelection
 {

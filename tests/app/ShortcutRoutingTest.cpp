@@ -16,12 +16,13 @@
 #include <QTest>
 #include <QTreeWidget>
 
-namespace {
+namespace
+{
 
 // Counts the key presses, other than of modifier keys alone, that reach a widget.
 class TKeyCounter : public QObject
 {
-public:
+  public:
     int Presses = 0;
     bool eventFilter(QObject *, QEvent *Event) override
     {
@@ -68,22 +69,21 @@ const QKeyCombination CtrlX(Qt::CTRL | Qt::Key_X), CtrlC(Qt::CTRL | Qt::Key_C), 
     CtrlA(Qt::CTRL | Qt::Key_A), CtrlF(Qt::CTRL | Qt::Key_F), CtrlR(Qt::CTRL | Qt::Key_R), CtrlZ(Qt::CTRL | Qt::Key_Z),
     ShiftCtrlZ(Qt::SHIFT | Qt::CTRL | Qt::Key_Z), F3(Qt::Key_F3);
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, ShortcutRouting,
-    testing::Values(TRouteCase{"EditorCtrlX", true, CtrlX, "EditMenu", "&Cut"},
-                    TRouteCase{"EditorCtrlC", true, CtrlC, "EditMenu", "C&opy"},
-                    TRouteCase{"EditorCtrlV", true, CtrlV, "EditMenu", "&Paste"},
-                    TRouteCase{"EditorCtrlA", true, CtrlA, "EditMenu", "Select All"},
-                    TRouteCase{"EditorCtrlF", true, CtrlF, "EditMenu", "Find"},
-                    TRouteCase{"EditorCtrlR", true, CtrlR, "EditMenu", "Replace"},
-                    TRouteCase{"EditorF3", true, F3, "EditMenu", "Find Next"},
-                    TRouteCase{"EditorCtrlZ", true, CtrlZ, "&Edit", "&Undo"},
-                    TRouteCase{"EditorShiftCtrlZ", true, ShiftCtrlZ, "&Edit", "&Redo"},
-                    TRouteCase{"TreeCtrlC", false, CtrlC, "&Edit", "Copy"},
-                    TRouteCase{"TreeCtrlV", false, CtrlV, "&Edit", "&Past"},
-                    TRouteCase{"TreeCtrlF", false, CtrlF, "&Search", "&Find"},
-                    TRouteCase{"TreeF3", false, F3, "&Search", "Search Again"}),
-    [](const testing::TestParamInfo<TRouteCase> &Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Keys, ShortcutRouting,
+                         testing::Values(TRouteCase{"EditorCtrlX", true, CtrlX, "EditMenu", "&Cut"},
+                                         TRouteCase{"EditorCtrlC", true, CtrlC, "EditMenu", "C&opy"},
+                                         TRouteCase{"EditorCtrlV", true, CtrlV, "EditMenu", "&Paste"},
+                                         TRouteCase{"EditorCtrlA", true, CtrlA, "EditMenu", "Select All"},
+                                         TRouteCase{"EditorCtrlF", true, CtrlF, "EditMenu", "Find"},
+                                         TRouteCase{"EditorCtrlR", true, CtrlR, "EditMenu", "Replace"},
+                                         TRouteCase{"EditorF3", true, F3, "EditMenu", "Find Next"},
+                                         TRouteCase{"EditorCtrlZ", true, CtrlZ, "&Edit", "&Undo"},
+                                         TRouteCase{"EditorShiftCtrlZ", true, ShiftCtrlZ, "&Edit", "&Redo"},
+                                         TRouteCase{"TreeCtrlC", false, CtrlC, "&Edit", "Copy"},
+                                         TRouteCase{"TreeCtrlV", false, CtrlV, "&Edit", "&Past"},
+                                         TRouteCase{"TreeCtrlF", false, CtrlF, "&Search", "&Find"},
+                                         TRouteCase{"TreeF3", false, F3, "&Search", "Search Again"}),
+                         [](const testing::TestParamInfo<TRouteCase> &Info) { return std::string(Info.param.Name); });
 
 TEST_F(AppTest, KeysNoEntryClaimsReachTheControlAndCtrlAInTheTreeIsNotTaken)
 {
@@ -102,8 +102,8 @@ TEST_F(AppTest, KeysRunTheEntriesAndAreUsedUpEvenWhenDisabled)
     std::vector<QString> Warnings;
     static std::vector<QString> *Collected = nullptr;
     Collected = &Warnings;
-    const QtMessageHandler Previous = qInstallMessageHandler(
-        [](QtMsgType Type, const QMessageLogContext &, const QString &Message) {
+    const QtMessageHandler Previous =
+        qInstallMessageHandler([](QtMsgType Type, const QMessageLogContext &, const QString &Message) {
             if (Type == QtWarningMsg)
                 Collected->push_back(Message);
         });

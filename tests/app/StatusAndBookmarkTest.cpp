@@ -9,7 +9,8 @@
 #include <QMdiArea>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 struct TPanels
 {
@@ -34,11 +35,8 @@ struct TCommandStates
 
 class StatusTest : public AppTest
 {
-protected:
-    TPanels Panels() const
-    {
-        return {Frame->StatusPanelText(0), Frame->StatusPanelText(1), Frame->StatusPanelText(2)};
-    }
+  protected:
+    TPanels Panels() const { return {Frame->StatusPanelText(0), Frame->StatusPanelText(1), Frame->StatusPanelText(2)}; }
     static TCommandStates States(TEditorForm *Form)
     {
         return {Form->Save1()->isEnabled(), Form->Undo1()->isEnabled(), Form->Redo1()->isEnabled()};

@@ -8,7 +8,8 @@
 #include <fstream>
 #include <optional>
 
-namespace {
+namespace
+{
 
 struct TLabelCase
 {
@@ -48,20 +49,19 @@ INSTANTIATE_TEST_SUITE_P(
                     TLabelCase{"LongerFirstWord", "ObjectCreationList OCL_Foo", "OCL_Foo"},
                     TLabelCase{"KeywordAlone", "OBJECT", "OBJECT"},
                     TLabelCase{"TabOnlySeparator", "Object\tFoo", "Object\tFoo"},
-                    TLabelCase{"TwoSpaces", "Object  Foo", ""},
-                    TLabelCase{"TabThenComment", "Object Foo\t; c", "Foo"},
+                    TLabelCase{"TwoSpaces", "Object  Foo", ""}, TLabelCase{"TabThenComment", "Object Foo\t; c", "Foo"},
                     TLabelCase{"IndentedKeyLine", "  Object    = TankAlpha", ""},
-                    TLabelCase{"LowerCase", "object foo", "foo"},
-                    TLabelCase{"UpperCase", "OBJECT FOO", "FOO"},
+                    TLabelCase{"LowerCase", "object foo", "foo"}, TLabelCase{"UpperCase", "OBJECT FOO", "FOO"},
                     TLabelCase{"PluralWord", "Objects are here", "are"},
                     TLabelCase{"ControlBytesTrimmed", "\x01\x1f Object \x02Name\x03", "Name"},
                     TLabelCase{"HighByteAfterPrefix", "Object\xff \xe9t\xe9", "\xe9t\xe9"},
-                    TLabelCase{"End", "End", std::nullopt},
-                    TLabelCase{"CommentedOut", "; Object Foo", std::nullopt},
+                    TLabelCase{"End", "End", std::nullopt}, TLabelCase{"CommentedOut", "; Object Foo", std::nullopt},
                     TLabelCase{"ShorterThanPrefix", "Objec", std::nullopt},
-                    TLabelCase{"AccentedLookalike", "\xd6" "bject Foo", std::nullopt},
-                    TLabelCase{"Empty", "", std::nullopt},
-                    TLabelCase{"BlanksOnly", " \t ", std::nullopt}),
+                    TLabelCase{"AccentedLookalike",
+                               "\xd6"
+                               "bject Foo",
+                               std::nullopt},
+                    TLabelCase{"Empty", "", std::nullopt}, TLabelCase{"BlanksOnly", " \t ", std::nullopt}),
     [](const testing::TestParamInfo<TLabelCase> &Info) { return std::string(Info.param.Name); });
 
 TEST(ObjectIndex, EntriesInDocumentOrderWithTheirLineIndexes)
