@@ -136,6 +136,32 @@ TEST_F(AppTest, OpeningAMissingFileLeavesTheWindowWithTheErrorReported)
     EXPECT_EQ(Form->ObjectView()->topLevelItemCount(), 0);
 }
 
+TEST_F(AppTest, EditorWindowsNewAndOpenMakeFurtherWindowsAndLeaveTheirOwnAlone)
+{
+    TestSupport::WriteFileBytes(Temp / "b.ini", "Object B\nEnd\n");
+    TEditorForm *First = NewWindow();
+    First->New1Click();
+    TEditorForm *Second = EditorForm;
+    ASSERT_NE(Second, First);
+    Dialogs.FileAnswers.push_back(QString::fromStdString((Temp / "b.ini").string()));
+    First->Open1Click();
+    TEditorForm *Third = EditorForm;
+    ASSERT_EQ(Frame->EditorForms(), (std::vector<TEditorForm *>{First, Second, Third}));
+    EXPECT_EQ(Third->windowTitle().toStdString(), (Temp / "b.ini").string());
+    EXPECT_EQ(TextOf(Third), (std::vector<std::string>{"Object B", "End"}));
+    EXPECT_FALSE(Third->EditControl().GetModified());
+    EXPECT_FALSE(Third->Save1()->isEnabled());
+    for (TEditorForm *Untouched : {First, Second})
+    {
+        EXPECT_EQ(Untouched->windowTitle(), "EDIT");
+        EXPECT_EQ(TextOf(Untouched), std::vector<std::string>{"Command & Conquer Generals"});
+    }
+    // The open dialog of the editor window is its own: the frame's was never shown.
+    ASSERT_EQ(Dialogs.FileDialogs.size(), 1u);
+    EXPECT_TRUE(Frame->OpenDialog().GetFileName().isEmpty());
+    EXPECT_EQ(First->OpenDialog().GetFileName().toStdString(), (Temp / "b.ini").string());
+}
+
 TEST_F(AppTest, ExitClosesTheEditorWindowFirstAndThenTheFrame)
 {
     NewWindow();
