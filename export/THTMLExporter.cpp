@@ -236,6 +236,11 @@ std::string THTMLExporter::GetHeader()
 std::string THTMLExporter::GetFooter()
 {
     if (FExportAsText)
-        return FCreateHTMLFragment ? std::string(DocumentCodeClose) : std::string(DocumentCodeClose) + std::string(PageClose);
+    {
+        std::string Footer(DocumentCodeClose);
+        if (!FCreateHTMLFragment)
+            Footer += PageClose;
+        return Footer;
+    }
     return FCreateHTMLFragment ? std::string() : std::string(PageClose);
 }

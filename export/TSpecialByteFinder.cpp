@@ -45,8 +45,9 @@ const char *TSpecialByteFinder::Find(const char *Begin, const char *End) const
         const char *const First = Begin;
         const auto Candidates = [&](const char *At) {
             const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(At));
-            const __m128i Equal = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(Bytes, Low[0]), _mm_cmpeq_epi8(Bytes, Low[1])),
-                                               _mm_or_si128(_mm_cmpeq_epi8(Bytes, Low[2]), _mm_cmpeq_epi8(Bytes, Low[3])));
+            const __m128i Equal01 = _mm_or_si128(_mm_cmpeq_epi8(Bytes, Low[0]), _mm_cmpeq_epi8(Bytes, Low[1]));
+            const __m128i Equal23 = _mm_or_si128(_mm_cmpeq_epi8(Bytes, Low[2]), _mm_cmpeq_epi8(Bytes, Low[3]));
+            const __m128i Equal = _mm_or_si128(Equal01, Equal23);
             return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(Equal, Bytes)));
         };
         const auto FirstSpecial = [&](const char *At, unsigned Mask) -> const char * {

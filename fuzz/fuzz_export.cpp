@@ -143,7 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
     if (Exportable)
     {
         const int StopY = std::clamp(Stop.Y, 1, Count);
-        const long long StopX = std::clamp<long long>(Stop.X, 1, static_cast<long long>(Lines.Get(StopY - 1).size()) + 1);
+        const long long StopLength = static_cast<long long>(Lines.Get(StopY - 1).size());
+        const long long StopX = std::clamp<long long>(Stop.X, 1, StopLength + 1);
         const long long StartX =
             std::clamp<long long>(Start.X, 1, static_cast<long long>(Lines.Get(Start.Y - 1).size()) + 1);
         Exportable = !(Start.Y == StopY && StartX >= StopX);

@@ -13,8 +13,9 @@ using TestSupport::WriteFileBytes;
 
 namespace {
 
-const std::string TankFile = "Version:0.9\r\nStartHTML:0000000105\r\nEndHTML:0000000323\r\nStartFragment:0000000154\r\n"
-                             "EndFragment:0000000289\r\n<html>\r\n<head></head>\r\n<body><!--StartFragment--><pre><code>"
+const std::string TankFile = "Version:0.9\r\nStartHTML:0000000105\r\nEndHTML:0000000323\r\n"
+                             "StartFragment:0000000154\r\nEndFragment:0000000289\r\n"
+                             "<html>\r\n<head></head>\r\n<body><!--StartFragment--><pre><code>"
                              "<b>Object </b>Tank <font color=\"#000080\"><i>; main unit\r\n"
                              "  </i></font>Speed = <font color=\"#000080\">25\r\n"
                              "</font></code></pre><!--EndFragment--></body>\r\n</html>";

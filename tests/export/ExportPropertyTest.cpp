@@ -232,7 +232,9 @@ TEST(ExportPropertyTest, RandomAttributesAndSettings)
     for (int Seed = 0; Seed < 3000 && !HasFatalFailure(); ++Seed)
     {
         std::mt19937 Random(static_cast<unsigned>(Seed));
-        const auto Pick = [&](std::size_t Count) { return std::uniform_int_distribution<std::size_t>(0, Count - 1)(Random); };
+        const auto Pick = [&](std::size_t Count) {
+            return std::uniform_int_distribution<std::size_t>(0, Count - 1)(Random);
+        };
         // Two highlighters with the same attributes: one for the export, one for the
         // expectation.
         TFakeHighlighter Highlighter, Scanner;

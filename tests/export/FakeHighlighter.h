@@ -1,9 +1,10 @@
 #pragma once
 // A highlighter for exporter tests whose tokens and attributes the test chooses.
 // Tokens: a run of blanks, a run of tabs, a run of letters and digits, or any other
-// single byte (or, on request, every byte but blanks alone). Each token's attribute is picked by a function of its text, so a line
-// cut in the middle gets the same attributes for its whole tokens, and a test can give
-// any token any colours and styles.
+// single byte (or, on request, every byte but blanks alone). Each token's attribute is
+// picked by a function of its text, so a line cut in the middle gets the same
+// attributes for its whole tokens, and a test can give any token any colours and
+// styles.
 
 #include "TCustomHighlighter.h"
 
