@@ -12,6 +12,7 @@
 // none for identifiers of ordinary length.
 
 #include "BenchCorpus.h"
+#include "BenchDocument.h"
 #include "EditorWindowHighlighting.h"
 #include "TGeneralHighlighter.h"
 #include "TLineList.h"
@@ -51,23 +52,6 @@ std::atomic<std::int64_t> Allocations{0};
 namespace
 {
 
-struct TDocument
-{
-    TLineList Lines;
-    std::int64_t Bytes = 0;
-    TDocument()
-    {
-        Lines.LoadFromFile(BenchCorpus::ConcatenatedFile(100 * BenchCorpus::MiB));
-        for (int I = 0; I < Lines.GetCount(); ++I)
-            Bytes += static_cast<std::int64_t>(Lines.Get(I).size());
-    }
-};
-
-const TDocument &Document()
-{
-    static const TDocument Instance;
-    return Instance;
-}
 
 // Scans every line; returns the number of tokens. Highlighter is the abstract class,
 // so every call goes through the virtual interface the clients use.
@@ -91,7 +75,7 @@ std::int64_t ScanDocument(TCustomHighlighter &Highlighter, const TLineList &Line
 
 void BM_ScanDocument(benchmark::State &State)
 {
-    const TDocument &Doc = Document();
+    const TBenchDocument &Doc = BenchDocument();
     TGeneralHighlighter Highlighter;
     ApplyEditorWindowSettings(Highlighter);
     std::int64_t Tokens = 0;
@@ -103,7 +87,7 @@ void BM_ScanDocument(benchmark::State &State)
         AllocationsDuringScan = Allocations.load(std::memory_order_relaxed) - Before;
         benchmark::DoNotOptimize(Tokens);
     }
-    State.SetBytesProcessed(State.iterations() * Doc.Bytes);
+    State.SetBytesProcessed(State.iterations() * Doc.TextBytes);
     State.counters["lines"] = Doc.Lines.GetCount();
     State.counters["tokens"] = static_cast<double>(Tokens);
     State.counters["allocs/token"] = static_cast<double>(AllocationsDuringScan) / static_cast<double>(Tokens);
@@ -113,7 +97,7 @@ BENCHMARK(BM_ScanDocument)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // The exporter's loop, which also takes a copy of each token's bytes.
 void BM_ScanDocumentWithTokenCopies(benchmark::State &State)
 {
-    const TDocument &Doc = Document();
+    const TBenchDocument &Doc = BenchDocument();
     TGeneralHighlighter Highlighter;
     ApplyEditorWindowSettings(Highlighter);
     TCustomHighlighter &Scanner = Highlighter;
@@ -136,7 +120,7 @@ void BM_ScanDocumentWithTokenCopies(benchmark::State &State)
         }
         AllocationsDuringScan = Allocations.load(std::memory_order_relaxed) - Before;
     }
-    State.SetBytesProcessed(State.iterations() * Doc.Bytes);
+    State.SetBytesProcessed(State.iterations() * Doc.TextBytes);
     State.counters["tokens"] = static_cast<double>(Tokens);
     State.counters["allocs/token"] = static_cast<double>(AllocationsDuringScan) / static_cast<double>(Tokens);
 }

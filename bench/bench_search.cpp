@@ -4,6 +4,7 @@
 // bench/peers/search.sh times grep -c -F on the same file for comparison.
 
 #include "BenchCorpus.h"
+#include "BenchDocument.h"
 #include "TCustomEditControl.h"
 #include "TLineList.h"
 #include "TTextSearch.h"
@@ -21,27 +22,10 @@ namespace {
 // An 8-letter word of the game's files: about 38,000 times in the 41 MB corpus.
 constexpr const char *SearchWord = "Behavior";
 
-struct TDocument
-{
-    TLineList Lines;
-    std::int64_t Bytes = 0;
-    TDocument()
-    {
-        Lines.LoadFromFile(BenchCorpus::ConcatenatedFile(100 * BenchCorpus::MiB));
-        for (int I = 0; I < Lines.GetCount(); ++I)
-            Bytes += static_cast<std::int64_t>(Lines.Get(I).size());
-    }
-};
-
-const TDocument &Document()
-{
-    static const TDocument Instance;
-    return Instance;
-}
 
 void BM_FindAllLines(benchmark::State &State)
 {
-    const TDocument &Doc = Document();
+    const TBenchDocument &Doc = BenchDocument();
     TTextSearch Engine;
     TSearchOptions Options;
     if (State.range(0) != 0)
@@ -59,7 +43,7 @@ void BM_FindAllLines(benchmark::State &State)
             Matches += Engine.FindAll(Doc.Lines.Get(Index));
         benchmark::DoNotOptimize(Matches);
     }
-    State.SetBytesProcessed(State.iterations() * Doc.Bytes);
+    State.SetBytesProcessed(State.iterations() * Doc.TextBytes);
     State.counters["lines"] = Count;
     State.counters["matches"] = static_cast<double>(Matches);
 }
@@ -129,7 +113,7 @@ BENCHMARK(BM_ReplaceAllAndUndo)->Unit(benchmark::kMillisecond)->Iterations(3)->U
 // The floor under the figures above: reaching every line's text and length.
 void BM_VisitLines(benchmark::State &State)
 {
-    const TDocument &Doc = Document();
+    const TBenchDocument &Doc = BenchDocument();
     const int Count = Doc.Lines.GetCount();
     for (auto _ : State)
     {
@@ -141,7 +125,7 @@ void BM_VisitLines(benchmark::State &State)
         }
         benchmark::DoNotOptimize(Sum);
     }
-    State.SetBytesProcessed(State.iterations() * Doc.Bytes);
+    State.SetBytesProcessed(State.iterations() * Doc.TextBytes);
 }
 BENCHMARK(BM_VisitLines)->Unit(benchmark::kMillisecond);
 
