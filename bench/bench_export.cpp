@@ -60,6 +60,7 @@ void ExportReused(benchmark::State &State)
     ApplyEditorWindowSettings(Highlighter);
     THTMLExporter Exporter;
     ApplyEditorWindowExportSettings(Exporter, &Highlighter);
+    Exporter.ExportAll(&Doc.Lines); // touches the buffer's pages once, untimed
     for (auto _ : State)
     {
         Exporter.ExportAll(&Doc.Lines);

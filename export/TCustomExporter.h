@@ -142,6 +142,9 @@ private:
 
     // SetTokenAttribute once the attribute in force changes (or for the first token).
     [[gnu::noinline]] void ChangeTokenAttribute(bool IsSpace, const THighlighterAttributes &Attribute);
+    // The token loop over the clamped range (ExportRange steps 6.1 to 6.6).
+    template <typename THighlighterType>
+    void ExportLines(THighlighterType &Highlighter, TStrings &Lines, TPoint Start, TPoint Stop);
     // Formats one token: its attribute, then its (replaced) text.
     void ExportToken(std::string_view Token, const THighlighterAttributes *Attribute, bool Plain);
 
