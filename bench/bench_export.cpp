@@ -10,6 +10,11 @@
 //   the buffer's pages are already touched after the first export.
 // - ExportAll/fresh: a new exporter for every export, so every export pays the first
 //   touch of fresh memory for its whole output (what tesvor-cli does once).
+//
+// Measured on the 2-core development machine, shared (load 2 to 4), 107 MB in, 144 MB
+// out: reused 374 ms (286 MB/s), fresh 387 to 437 ms (245 to 277 MB/s); peak RSS
+// 339 MB, 2.35 times the output, the loaded document included. The highlighter's scan
+// alone (bench_highlight) took 193 ms of that in the same minute.
 
 #include "BenchCorpus.h"
 #include "EditorWindowExport.h"

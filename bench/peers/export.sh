@@ -6,6 +6,11 @@
 # includes waiting for a CPU). Goal: tesvor-cli at least 10 times faster than the
 # fastest peer on both inputs.
 #
+# Measured on the 2-core development machine (load about 3): 10 MiB: tesvor-cli
+# 0.23 s, kate-syntax-highlighter 0.73 s (3.2x); 100 MiB: 1.16 s against 7.2 s (6.2x).
+# Of tesvor-cli's 100 MiB: reading into the line list 0.3 s, the export with its fresh
+# output memory 0.6 s, writing and syncing 144 MB 0.5 s.
+#
 # Installs the peers' Debian packages when missing; nothing else in the project needs
 # them. Run by scripts/bench after the benchmarks (build/ is built).
 #   bench/peers/export.sh [--small-only]
