@@ -17,11 +17,11 @@
 // alone (bench_highlight) took 193 ms of that in the same minute.
 
 #include "BenchCorpus.h"
+#include "BenchDocument.h"
 #include "EditorWindowExport.h"
 #include "EditorWindowHighlighting.h"
 #include "TGeneralHighlighter.h"
 #include "THTMLExporter.h"
-#include "TLineList.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,29 +30,13 @@
 
 namespace {
 
-struct TDocument
-{
-    TLineList Lines;
-    std::int64_t Bytes = 0;
-    TDocument()
-    {
-        Lines.LoadFromFile(BenchCorpus::ConcatenatedFile(100 * BenchCorpus::MiB));
-        for (int Index = 0; Index < Lines.GetCount(); ++Index)
-            Bytes += static_cast<std::int64_t>(Lines.Get(Index).size()) + 2;
-    }
-};
-
-TDocument &Document()
-{
-    static TDocument Instance;
-    return Instance;
-}
+TBenchDocument &Document() { return BenchDocument(); } // loaded once per program
 
 void Report(benchmark::State &State, std::size_t OutputBytes)
 {
     const double MB = 1e6;
-    State.SetBytesProcessed(State.iterations() * Document().Bytes);
-    State.counters["in_MB"] = static_cast<double>(Document().Bytes) / MB;
+    State.SetBytesProcessed(State.iterations() * Document().FileBytes);
+    State.counters["in_MB"] = static_cast<double>(Document().FileBytes) / MB;
     State.counters["out_MB"] = static_cast<double>(OutputBytes) / MB;
     State.counters["peak_rss_MB"] = static_cast<double>(BenchCorpus::PeakRss()) / MB;
     State.counters["peak/out"] = static_cast<double>(BenchCorpus::PeakRss()) / static_cast<double>(OutputBytes);
@@ -60,7 +44,7 @@ void Report(benchmark::State &State, std::size_t OutputBytes)
 
 void ExportReused(benchmark::State &State)
 {
-    TDocument &Doc = Document();
+    TBenchDocument &Doc = Document();
     TGeneralHighlighter Highlighter;
     ApplyEditorWindowSettings(Highlighter);
     THTMLExporter Exporter;
@@ -76,7 +60,7 @@ void ExportReused(benchmark::State &State)
 
 void ExportFresh(benchmark::State &State)
 {
-    TDocument &Doc = Document();
+    TBenchDocument &Doc = Document();
     TGeneralHighlighter Highlighter;
     ApplyEditorWindowSettings(Highlighter);
     std::size_t OutputBytes = 0;
