@@ -4,6 +4,7 @@
 #include "TApplication.h"
 #include "TErrorReport.h"
 #include "TMainForm.h"
+#include "TQtFormatClipboard.h"
 
 int main(int argc, char **argv)
 {
@@ -11,6 +12,9 @@ int main(int argc, char **argv)
     // The application name is the title; the display name stays unset so window
     // captions are shown exactly as set.
     Application.setApplicationName(QString::fromLatin1(TApplication::Title));
+    // Exports copied to the clipboard reach the system clipboard (HTML as text/html).
+    TQtFormatClipboard SystemClipboard;
+    SetClipboard(&SystemClipboard);
     try
     {
         TMainForm Frame;
