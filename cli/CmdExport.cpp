@@ -7,9 +7,8 @@
 // else the built-in END, OBJECT, UPGRADE.
 
 #include "CliCommand.h"
+#include "CliHighlighter.h"
 #include "EditorWindowExport.h"
-#include "EditorWindowHighlighting.h"
-#include "KeywordFile.h"
 #include "TGeneralHighlighter.h"
 #include "THTMLExporter.h"
 #include "TLineList.h"
@@ -58,11 +57,7 @@ int RunExport(const TCliArgs &Arguments)
     }
 
     TGeneralHighlighter Highlighter;
-    ApplyEditorWindowSettings(Highlighter);
-    if (HasKeywords)
-        LoadKeywordList(Highlighter.GetKeyWords(), KeywordFile);
-    else
-        LoadKeywordFileIfPresent(Highlighter, KeywordFileBesideExecutable());
+    ConfigureToolHighlighter(Highlighter, HasKeywords, KeywordFile);
 
     THTMLExporter Exporter;
     ApplyEditorWindowExportSettings(Exporter, &Highlighter);

@@ -7,8 +7,7 @@
 // there, else the built-in END, OBJECT and UPGRADE.
 
 #include "CliCommand.h"
-#include "EditorWindowHighlighting.h"
-#include "KeywordFile.h"
+#include "CliHighlighter.h"
 #include "TGeneralHighlighter.h"
 #include "TLineList.h"
 
@@ -56,11 +55,7 @@ int RunTokens(const TCliArgs &Arguments)
     ExpectPositional(Args, 1);
 
     TGeneralHighlighter Highlighter;
-    ApplyEditorWindowSettings(Highlighter);
-    if (HasKeywords)
-        LoadKeywordList(Highlighter.GetKeyWords(), KeywordFile);
-    else
-        LoadKeywordFileIfPresent(Highlighter, KeywordFileBesideExecutable());
+    ConfigureToolHighlighter(Highlighter, HasKeywords, KeywordFile);
 
     TLineList Lines;
     Lines.LoadFromFile(Args[0]);
