@@ -2,6 +2,7 @@
 
 #include "Exceptions.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <sys/mman.h>
@@ -69,6 +70,22 @@ void *Resize(void *Block, std::size_t OldBytes, std::size_t NewBytes)
     std::memcpy(Other, Block, OldBytes < NewBytes ? OldBytes : NewBytes);
     Release(Block, OldBytes);
     return Other;
+}
+
+void AdviseHugePages(void *Begin, std::size_t Bytes)
+{
+#ifdef MADV_HUGEPAGE
+    if (Begin == nullptr || !IsMapped(Bytes))
+        return;
+    constexpr std::uintptr_t HugePage = std::uintptr_t{2} << 20;
+    const auto First = (reinterpret_cast<std::uintptr_t>(Begin) + HugePage - 1) & ~(HugePage - 1);
+    const auto Last = (reinterpret_cast<std::uintptr_t>(Begin) + Bytes) & ~(HugePage - 1);
+    if (First < Last)
+        ::madvise(reinterpret_cast<void *>(First), Last - First, MADV_HUGEPAGE);
+#else
+    (void)Begin;
+    (void)Bytes;
+#endif
 }
 
 void Release(void *Block, std::size_t Bytes)

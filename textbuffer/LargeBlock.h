@@ -15,4 +15,10 @@ void *Allocate(std::size_t Bytes);
 void *Resize(void *Block, std::size_t OldBytes, std::size_t NewBytes);
 void Release(void *Block, std::size_t Bytes);
 
+// Marks the whole 2 MiB pages inside a buffer of at least 1 MiB that was reserved
+// elsewhere (a std::string's capacity, say) for transparent huge pages. Advice only:
+// call it before the bytes are first written; smaller buffers and failures change
+// nothing.
+void AdviseHugePages(void *Begin, std::size_t Bytes);
+
 } // namespace LargeBlock

@@ -7,6 +7,7 @@
 
 #include "TCustomHighlighter.h"
 #include "TEditControlImpl.h"
+#include "LargeBlock.h"
 #include "TRangeScanner.h"
 #include "TTextSearchCustom.h"
 
@@ -695,6 +696,7 @@ std::string TCustomEditControl::GetSelText() const
         for (int Row = B.Y; Row <= E.Y; ++Row)
             Size += I.RowText(Row).size() + 2;
         Result.reserve(Size);
+        LargeBlock::AdviseHugePages(Result.data(), Result.capacity());
         Result.append(I.RowText(B.Y).substr(B.X - 1));
         for (int Row = B.Y + 1; Row < E.Y; ++Row)
         {
@@ -710,6 +712,7 @@ std::string TCustomEditControl::GetSelText() const
         for (int Row = B.Y; Row <= E.Y; ++Row)
             Size += I.RowText(Row).size() + 2;
         Result.reserve(Size);
+        LargeBlock::AdviseHugePages(Result.data(), Result.capacity());
         for (int Row = B.Y; Row <= E.Y; ++Row)
         {
             Result.append(I.RowText(Row));

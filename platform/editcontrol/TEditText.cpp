@@ -1,5 +1,7 @@
 #include "TEditText.h"
 
+#include "LargeBlock.h"
+
 TEditText::TEditText(std::initializer_list<std::string_view> Pieces)
 {
     for (std::string_view Piece : Pieces)
@@ -15,7 +17,9 @@ std::string_view TEditText::Piece(int Index) const
 void TEditText::Reserve(std::size_t Pieces, std::size_t Bytes)
 {
     FEnds.reserve(Pieces);
+    LargeBlock::AdviseHugePages(FEnds.data(), FEnds.capacity() * sizeof(std::size_t));
     FBytes.reserve(Bytes);
+    LargeBlock::AdviseHugePages(FBytes.data(), FBytes.capacity());
 }
 
 void TEditText::Append(std::string_view Piece)

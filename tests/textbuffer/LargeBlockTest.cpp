@@ -1,0 +1,109 @@
+// Huge-page advice for buffers reserved outside LargeBlock.
+
+#include "LargeBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/mman.h>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t KiB = 1024;
+constexpr std::size_t MiB = 1024 * KiB;
+constexpr std::size_t HugePage = 2 * MiB;
+
+// Whether the mapping holding Address carries the huge-page advice ("hg" in VmFlags).
+bool AdvisedForHugePages(const void *Address)
+{
+    const auto Wanted = reinterpret_cast<std::uintptr_t>(Address);
+    std::ifstream Maps("/proc/self/smaps");
+    std::string Line;
+    bool Inside = false;
+    while (std::getline(Maps, Line))
+    {
+        std::uintptr_t Begin = 0;
+        std::uintptr_t End = 0;
+        char Dash = 0;
+        std::istringstream Head(Line);
+        if (Head >> std::hex >> Begin >> Dash >> End && Dash == '-')
+        {
+            Inside = Begin <= Wanted && Wanted < End;
+            continue;
+        }
+        if (Inside && Line.rfind("VmFlags:", 0) == 0)
+            return (Line + " ").find(" hg ") != std::string::npos;
+    }
+    return false;
+}
+
+// An anonymous mapping with a 2 MiB-aligned stretch of 8 MiB inside, filled with a pattern.
+struct TAlignedMapping
+{
+    static constexpr std::size_t Bytes = 8 * MiB + HugePage;
+    void *Block = ::mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    TAlignedMapping() = default;
+    TAlignedMapping(const TAlignedMapping &) = delete;
+    TAlignedMapping &operator=(const TAlignedMapping &) = delete;
+    ~TAlignedMapping()
+    {
+        if (Block != MAP_FAILED)
+            ::munmap(Block, Bytes);
+    }
+    char *Base() const
+    {
+        const auto Address = reinterpret_cast<std::uintptr_t>(Block);
+        return reinterpret_cast<char *>((Address + HugePage - 1) & ~(HugePage - 1));
+    }
+};
+
+struct TProbe
+{
+    std::size_t Offset; // from the aligned base
+    bool Advised;
+};
+
+struct TAdviceCase
+{
+    const char *Name;
+    std::size_t Offset; // where the buffer starts, from the aligned base
+    std::size_t Bytes;
+    std::vector<TProbe> Probes;
+};
+
+TEST(LargeBlock, AdvisesOnlyTheWholeHugePagesInsideABuffer)
+{
+    if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled"))
+        GTEST_SKIP() << "no transparent huge pages in this kernel";
+    const std::vector<TAdviceCase> Cases = {
+        {"aligned, two pages", 0, 4 * MiB, {{0, true}, {2 * MiB, true}, {4 * MiB, false}}},
+        {"unaligned start drops the partial page", 4 * KiB, 4 * MiB, {{0, false}, {2 * MiB, true}, {4 * MiB, false}}},
+        {"unaligned end drops the partial page", 0, 3 * MiB, {{0, true}, {2 * MiB, false}}},
+        {"no whole page inside", 4 * KiB, 2 * MiB, {{0, false}, {2 * MiB, false}}},
+        {"below the mapped size", 0, 512 * KiB, {{0, false}}},
+        {"empty", 0, 0, {{0, false}}},
+    };
+    for (const TAdviceCase &Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        TAlignedMapping Mapping;
+        ASSERT_NE(Mapping.Block, MAP_FAILED);
+        char *const Base = Mapping.Base();
+        for (std::size_t I = 0; I < 8 * MiB; I += 4 * KiB)
+            Base[I] = static_cast<char>('a' + I / (4 * KiB) % 26);
+        LargeBlock::AdviseHugePages(Base + Case.Offset, Case.Bytes);
+        for (const TProbe &Probe : Case.Probes)
+            EXPECT_EQ(AdvisedForHugePages(Base + Probe.Offset), Probe.Advised) << "at offset " << Probe.Offset;
+        // Advice keeps the bytes.
+        for (std::size_t I = 0; I < 8 * MiB; I += 4 * KiB)
+            ASSERT_EQ(Base[I], static_cast<char>('a' + I / (4 * KiB) % 26)) << "at offset " << I;
+    }
+}
+
+} // namespace
