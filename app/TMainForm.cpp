@@ -1,13 +1,18 @@
 #include "TMainForm.h"
 
 #include "TAbForm.h"
+#include <QMenu> // before TEditControl.h, whose QPointer<QMenu> needs the full class
+#include "TEditControl.h"
 #include "TEditorForm.h"
 #include "TErrorReport.h"
 #include "TFileDialog.h"
+#include "TFontScale.h"
 #include "TShortcutRouter.h"
+#include "TUserDialogs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -112,26 +117,61 @@ void TMainForm::CreateMenus()
     MergeActiveMenus();
 }
 
+namespace
+{
+
+// Per panel: the width in reference pixels, the alignment, and the widest texts it shows.
+struct TPanelLayout
+{
+    int Width;
+    Qt::Alignment Alignment;
+    QStringList WidestTexts;
+};
+
+const TPanelLayout PanelLayouts[] = {
+    {60, Qt::AlignLeft, {QStringLiteral("9999999: 9999")}},
+    {70, Qt::AlignHCenter, {QStringLiteral("Modified")}},
+    {70, Qt::AlignHCenter, {QStringLiteral("Insert"), QStringLiteral("Overwrite")}},
+    {50, Qt::AlignLeft, {}},
+};
+
+} // namespace
+
 void TMainForm::CreateStatusBar()
 {
     QStatusBar *SBar = statusBar();
     SBar->setObjectName(QStringLiteral("SBar"));
     SBar->setSizeGripEnabled(true);
-    // Widths in pixels at 96 dots per inch, scaled for the screen.
-    const double Scale = logicalDpiX() / 96.0;
-    const int Widths[] = {60, 70, 70, 50};
-    const Qt::Alignment Alignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignLeft};
     for (int Panel = 0; Panel < 4; ++Panel)
     {
         auto *Label = new QLabel(SBar);
         Label->setObjectName(QStringLiteral("Panel%1").arg(Panel));
-        Label->setFixedWidth(static_cast<int>(std::lround(Widths[Panel] * Scale)));
-        Label->setAlignment(Alignments[Panel] | Qt::AlignVCenter);
+        Label->setAlignment(PanelLayouts[Panel].Alignment | Qt::AlignVCenter);
         Label->setFrameShape(QFrame::Panel);
         Label->setFrameShadow(QFrame::Sunken);
         SBar->addWidget(Label);
         FPanels.push_back(Label);
     }
+    UpdatePanelWidths();
+}
+
+void TMainForm::UpdatePanelWidths()
+{
+    for (std::size_t Panel = 0; Panel < FPanels.size(); ++Panel)
+    {
+        QLabel *Label = FPanels[Panel];
+        // The text stands a pixel clear of the sunken frame on either side.
+        const int Margin = 2 * Label->frameWidth() + 2;
+        Label->setFixedWidth(TFontScale::WidthFor(PanelLayouts[Panel].Width, PanelLayouts[Panel].WidestTexts, Margin,
+                                                  Label->font(), Label));
+    }
+}
+
+void TMainForm::changeEvent(QEvent *Event)
+{
+    QMainWindow::changeEvent(Event);
+    if (Event->type() == QEvent::FontChange)
+        UpdatePanelWidths();
 }
 
 void TMainForm::SetStatusPanelText(int Panel, const QString &Text)

@@ -5,6 +5,8 @@
 
 #include "Exceptions.h"
 
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -39,11 +41,49 @@ TEST_F(AppTest, FrameStartsWithCaptionSizeAndEmptyPanels)
     for (int Panel = 0; Panel < 4; ++Panel)
     {
         ASSERT_NE(Frame->StatusPanel(Panel), nullptr);
-        EXPECT_EQ(Frame->StatusPanel(Panel)->width(), qRound(Widths[Panel] * Scale)) << Panel;
+        // At least the reference widths; wider where the font is (see the test below).
+        EXPECT_GE(Frame->StatusPanel(Panel)->width(), qRound(Widths[Panel] * Scale)) << Panel;
         EXPECT_EQ(Frame->StatusPanel(Panel)->alignment() & Qt::AlignHorizontal_Mask, Horizontal[Panel]) << Panel;
         EXPECT_EQ(Frame->StatusPanelText(Panel), "") << Panel;
     }
     EXPECT_EQ(Frame->StatusPanel(4), nullptr);
+}
+
+// The fonts a machine set up for the editor has: the frame's own as it resolves there,
+// and Liberation Sans, which scripts/setup installs.
+std::vector<QFont> InstalledFonts()
+{
+    std::vector<QFont> Fonts{QFont("MS Sans Serif", 8)};
+    if (QFontInfo(QFont("Liberation Sans", 8)).family() == "Liberation Sans")
+        Fonts.emplace_back("Liberation Sans", 8);
+    else
+        ADD_FAILURE() << "Liberation Sans is not installed (scripts/setup installs fonts-liberation)";
+    return Fonts;
+}
+
+TEST_F(AppTest, StatusPanelsHoldTheirLongestTextsWhole)
+{
+    const std::vector<QStringList> Longest{
+        {"9999999: 9999", "1: 10500001", "3230269: 1"}, {"Modified"}, {"Insert", "Overwrite"}, {}};
+    const int Reference[] = {60, 70, 70, 50};
+    for (const QFont &Font : InstalledFonts())
+    {
+        Frame->setFont(Font);
+        SCOPED_TRACE(QFontInfo(Frame->StatusPanel(0)->font()).family().toStdString());
+        for (int Panel = 0; Panel < 4; ++Panel)
+        {
+            QLabel *Label = Frame->StatusPanel(Panel);
+            const QFontMetricsF Metrics(Label->font(), Label);
+            // Scaled by the font's average character width against 5 pixels.
+            EXPECT_GE(Label->width(), qRound(Reference[Panel] * Metrics.averageCharWidth() / 5)) << Panel;
+            for (const QString &Text : Longest[static_cast<std::size_t>(Panel)])
+            {
+                Frame->SetStatusPanelText(Panel, Text);
+                EXPECT_LE(Metrics.horizontalAdvance(Label->text()), Label->contentsRect().width())
+                    << Panel << " \"" << Text.toStdString() << "\"";
+            }
+        }
+    }
 }
 
 TEST_F(AppTest, MenuBarMergesTheActiveWindowsMenusByGroup)
