@@ -302,14 +302,24 @@ void TMainForm::Exit1Click()
     close();
 }
 
+std::vector<QMdiSubWindow *> TMainForm::ArrangedWindows() const
+{
+    std::vector<QMdiSubWindow *> Windows;
+    for (QMdiSubWindow *Child : FClientArea->subWindowList(QMdiArea::StackingOrder))
+        if (!Child->isMinimized() && Child->isVisible())
+        {
+            if (Child->isMaximized())
+                Child->showNormal();
+            Windows.push_back(Child);
+        }
+    return Windows;
+}
+
 void TMainForm::Tile1Click()
 {
     // Horizontal tiling: up to three windows are stacked full width; more are laid out
     // in columns of stacked windows, the last columns taking the extra ones.
-    std::vector<QMdiSubWindow *> Windows;
-    for (QMdiSubWindow *Child : FClientArea->subWindowList(QMdiArea::StackingOrder))
-        if (!Child->isMinimized() && Child->isVisible())
-            Windows.push_back(Child);
+    std::vector<QMdiSubWindow *> Windows = ArrangedWindows();
     std::reverse(Windows.begin(), Windows.end()); // the active window first
     const int Count = static_cast<int>(Windows.size());
     if (Count == 0)
@@ -324,19 +334,37 @@ void TMainForm::Tile1Click()
         const int Right = Area.width() * (Column + 1) / Columns;
         for (int Row = 0; Row < Rows; ++Row, ++Placed)
         {
-            QMdiSubWindow *Child = Windows[static_cast<std::size_t>(Placed)];
-            if (Child->isMaximized())
-                Child->showNormal();
             const int Top = Area.height() * Row / Rows;
             const int Bottom = Area.height() * (Row + 1) / Rows;
-            Child->setGeometry(Left, Top, Right - Left, Bottom - Top);
+            Windows[static_cast<std::size_t>(Placed)]->setGeometry(Left, Top, Right - Left, Bottom - Top);
         }
     }
 }
 
 void TMainForm::Cascade1Click()
 {
-    FClientArea->cascadeSubWindows();
+    // Each window a title bar lower and further right than the one before, the active
+    // window last and on top. All take one size: the client area less the offsets, so
+    // every window lies wholly inside it. Where the offsets would leave a window less
+    // than half the area, the cascade starts again at the top left.
+    const std::vector<QMdiSubWindow *> Windows = ArrangedWindows();
+    if (Windows.empty())
+        return;
+    const QRect Area = FClientArea->viewport()->rect();
+    const QWidget *Contents = Windows.front()->widget();
+    const int Step = std::max(Contents != nullptr ? Contents->y() : 0, fontMetrics().height());
+    const int Count = static_cast<int>(Windows.size());
+    const int Offsets = std::min(Area.width(), Area.height()) / 2 / Step;
+    const int PerRun = std::min(Count, Offsets + 1);
+    const int Width = Area.width() - (PerRun - 1) * Step;
+    const int Height = Area.height() - (PerRun - 1) * Step;
+    for (int Index = 0; Index < Count; ++Index)
+    {
+        const int Offset = Index % PerRun * Step;
+        QMdiSubWindow *Child = Windows[static_cast<std::size_t>(Index)];
+        Child->setGeometry(Offset, Offset, Width, Height);
+        Child->raise();
+    }
 }
 
 void TMainForm::ArrangeIcons1Click()

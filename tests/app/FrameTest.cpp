@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -148,6 +149,55 @@ TEST_F(AppTest, WindowMenuListsTheWindowsAndActivatesTheChosenOne)
     Frame->ArrangeIcons1Click();
     EXPECT_EQ(Second->geometry().bottom(), Area.bottom());
     EXPECT_EQ(Second->geometry().left(), 0);
+}
+
+TEST_F(AppTest, CascadeAndTileKeepEveryWindowInsideTheClientArea)
+{
+    struct TCase
+    {
+        QSize FrameSize;
+        int Windows;
+    };
+    const TCase Cases[] = {{{746, 549}, 1}, {{746, 549}, 3}, {{746, 549}, 12},
+                           {{320, 240}, 1}, {{320, 240}, 3}, {{320, 240}, 12}};
+    for (const TCase &Case : Cases)
+    {
+        SCOPED_TRACE(testing::Message() << Case.Windows << " windows in a " << Case.FrameSize.width() << " x "
+                                        << Case.FrameSize.height() << " frame");
+        Frame->resize(Case.FrameSize);
+        for (int Window = 0; Window < Case.Windows; ++Window)
+            NewWindow();
+        QApplication::processEvents();
+        const QRect Area = Frame->ClientArea()->viewport()->rect();
+        ASSERT_LE(Area.width(), Case.FrameSize.width());
+        const std::vector<TEditorForm *> Forms = Frame->EditorForms();
+        TEditorForm *Active = Frame->ActiveEditorForm();
+
+        Frame->Cascade1Click();
+        for (TEditorForm *Form : Forms)
+            EXPECT_TRUE(Area.contains(Form->geometry()))
+                << "cascaded to " << Form->geometry().x() << "," << Form->geometry().y() << " " << Form->width()
+                << " x " << Form->height() << " in " << Area.width() << " x " << Area.height();
+        // A cascade: the windows step down from the top left, each a little lower and further
+        // right than the one below it (or back at the top left), the active one on top.
+        const QList<QMdiSubWindow *> Stack = Frame->ClientArea()->subWindowList(QMdiArea::StackingOrder);
+        EXPECT_EQ(Stack.front()->geometry().topLeft(), QPoint(0, 0));
+        for (qsizetype Index = 1; Index < Stack.size(); ++Index)
+        {
+            const QPoint Step = Stack[Index]->pos() - Stack[Index - 1]->pos();
+            EXPECT_TRUE((Step.x() > 0 && Step.y() > 0) || Stack[Index]->pos() == QPoint(0, 0)) << Index;
+        }
+        EXPECT_EQ(Frame->ClientArea()->subWindowList(QMdiArea::StackingOrder).back(), Active);
+        EXPECT_EQ(Frame->ActiveEditorForm(), Active);
+
+        Frame->Tile1Click();
+        for (TEditorForm *Form : Forms)
+            EXPECT_TRUE(Area.contains(Form->geometry()))
+                << "tiled to " << Form->geometry().x() << "," << Form->geometry().y() << " " << Form->width() << " x "
+                << Form->height();
+        for (TEditorForm *Form : Forms)
+            delete Form;
+    }
 }
 
 TEST_F(AppTest, CancelledOpenCreatesNoWindow)
