@@ -396,12 +396,29 @@ void TMainForm::About1Click()
 
 void TMainForm::closeEvent(QCloseEvent *Event)
 {
-    // Each modified editor window asks whether to save; a Cancel keeps it, and the frame.
-    for (TEditorForm *Form : EditorForms())
-        if (!Form->close())
+    // Every modified window is asked first, in window order, and nothing closes before
+    // all have answered: a Cancel, or a save that fails or is cancelled, keeps every
+    // window open, and the frame.
+    const std::vector<TEditorForm *> Forms = EditorForms();
+    std::vector<std::pair<TEditorForm *, TSaveChangesAnswer>> Answers;
+    for (TEditorForm *Form : Forms)
+        if (Form->EditControl().GetModified())
+        {
+            const TSaveChangesAnswer Answer = Form->AskSaveChanges();
+            if (Answer == TSaveChangesAnswer::scaCancel)
+            {
+                Event->ignore();
+                return;
+            }
+            Answers.emplace_back(Form, Answer);
+        }
+    for (const auto &[Form, Answer] : Answers)
+        if (!Form->ApplySaveChangesAnswer(Answer))
         {
             Event->ignore();
             return;
         }
+    for (TEditorForm *Form : Forms)
+        Form->CloseAnswered();
     Event->accept();
 }

@@ -12,7 +12,6 @@
 #include "THTMLExporter.h"
 #include "TReplaceDialog.h"
 #include "TTextSearch.h"
-#include "TUserDialogs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,6 +20,9 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTreeWidget>
+
+#include <filesystem>
+#include <system_error>
 
 TEditorForm *EditorForm = nullptr;
 
@@ -215,37 +217,46 @@ void TEditorForm::SelectAll2Click()
     FEditControl->SelectAll();
 }
 
+TSaveChangesAnswer TEditorForm::AskSaveChanges()
+{
+    return TUserDialogs::Instance().AskSaveChanges(this, windowTitle());
+}
+
+bool TEditorForm::ApplySaveChangesAnswer(TSaveChangesAnswer Answer)
+{
+    switch (Answer)
+    {
+    case TSaveChangesAnswer::scaCancel:
+        return false;
+    case TSaveChangesAnswer::scaDiscard:
+        return true;
+    case TSaveChangesAnswer::scaSave:
+        break;
+    }
+    TErrorReport::Guard([this] {
+        if (FFileName.isEmpty())
+            SaveAs1Click();
+        else
+            SaveDocument(QString());
+    });
+    return !FEditControl->GetModified();
+}
+
+bool TEditorForm::CloseAnswered()
+{
+    FCloseAnswered = true;
+    const bool Closed = close();
+    if (!Closed)
+        FCloseAnswered = false;
+    return Closed;
+}
+
 void TEditorForm::closeEvent(QCloseEvent *Event)
 {
-    if (FEditControl->GetModified())
+    if (!FCloseAnswered && FEditControl->GetModified() && !ApplySaveChangesAnswer(AskSaveChanges()))
     {
-        switch (TUserDialogs::Instance().AskSaveChanges(this, windowTitle()))
-        {
-        case TSaveChangesAnswer::scaCancel:
-            Event->ignore();
-            return;
-        case TSaveChangesAnswer::scaDiscard:
-            break;
-        case TSaveChangesAnswer::scaSave:
-            try
-            {
-                // A window without a file name saves through Save As.
-                if (FFileName.isEmpty())
-                    SaveAs1Click();
-                else
-                    SaveDocument(QString());
-            }
-            catch (...)
-            {
-                TErrorReport::ReportCurrentException();
-            }
-            if (FEditControl->GetModified())
-            {
-                Event->ignore();
-                return;
-            }
-            break;
-        }
+        Event->ignore();
+        return;
     }
     FFindDialog1->close();
     FReplaceDialog1->close();

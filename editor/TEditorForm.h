@@ -12,6 +12,7 @@
 #include "TEditControlTypes.h"
 #include "TFindDialog.h"
 #include "TMenuGroup.h"
+#include "TUserDialogs.h"
 
 #include <QMdiSubWindow>
 
@@ -103,10 +104,23 @@ class TEditorForm : public QMdiSubWindow
     bool GetReplaceAll() const { return FReplaceAll; }
     bool GetInsertMode() const { return FInsertMode; }
     const QString &GetFileName() const { return FFileName; }
+    // Whether the file at FFileName existed when OpenDocument failed to read it, and has
+    // not been written by this window since.
+    bool GetFileUnread() const { return FFileUnread; }
+
+    // --- Closing -----------------------------------------------------------------------
+    // "Save changes to <caption>?", the question closing asks about a modified document.
+    TSaveChangesAnswer AskSaveChanges();
+    // Carries out an answer to that question: Save saves (through Save As when the window
+    // has no file name) and reports a failure. True when the window may close: Discard,
+    // or a save that succeeded.
+    bool ApplySaveChangesAnswer(TSaveChangesAnswer Answer);
+    // Closes the window without asking, for a caller that has asked already.
+    bool CloseAnswered();
 
   protected:
-    // Asks "Save changes to <caption>?" for a modified document; Cancel, or a save that
-    // fails or is cancelled, keeps the window open.
+    // Asks about a modified document (unless the caller has asked already); Cancel, or
+    // a save that fails or is cancelled, keeps the window open.
     void closeEvent(QCloseEvent *Event) override;
 
   private:
@@ -125,6 +139,8 @@ class TEditorForm : public QMdiSubWindow
     bool FReplaceAll = false;
     bool FInsertMode = false;
     QString FFileName;
+    bool FFileUnread = false;
+    bool FCloseAnswered = false;
 
     QTreeWidget *FObjectView = nullptr;
     QSplitter *FSplitter1 = nullptr;
