@@ -1,6 +1,9 @@
 #pragma once
 // The application object. Every exception that escapes an event handler is caught here
-// and shown by the application's error report; the application goes on.
+// and shown by the application's error report; the application goes on. It also keeps
+// the toolkit's own settings (the file dialogs' history and last folder) out of the
+// user's configuration: they live in a folder of this process, removed when it ends, so
+// nothing is kept between runs.
 
 #include <QApplication>
 
