@@ -142,7 +142,19 @@ void TEditorForm::OpenDocument(const QString &Path)
 {
     setWindowTitle(Path);
     FFileName = Path;
-    FEditControl->Lines().LoadFromFile(PathBytes(Path));
+    FFileUnread = false;
+    try
+    {
+        FEditControl->Lines().LoadFromFile(PathBytes(Path));
+    }
+    catch (...)
+    {
+        // A name that does not exist is how a new named file is made; a file that exists
+        // (or may: its folder cannot be searched) keeps content this window never held.
+        std::error_code Error;
+        FFileUnread = std::filesystem::status(PathBytes(Path), Error).type() != std::filesystem::file_type::not_found;
+        throw;
+    }
     FEditControl->UpdateCaret();
     QCoreApplication::processEvents();
     BuildObjectIndex();
@@ -150,7 +162,14 @@ void TEditorForm::OpenDocument(const QString &Path)
 
 void TEditorForm::SaveDocument(const QString &Path)
 {
-    FEditControl->Lines().SaveToFile(PathBytes(Path.isEmpty() ? FFileName : Path));
+    const bool ToOpenedFile = Path.isEmpty() || Path == FFileName;
+    if (ToOpenedFile && FFileUnread &&
+        !TUserDialogs::Instance().AskYesNo(
+            this, QStringLiteral("%1 could not be read when it was opened. Replace it?").arg(FFileName)))
+        return;
+    FEditControl->Lines().SaveToFile(PathBytes(ToOpenedFile ? FFileName : Path));
+    if (ToOpenedFile)
+        FFileUnread = false;
     FHost->SetStatusPanelText(1, QString());
     FSave1->setEnabled(false);
     FEditControl->SetModified(false);

@@ -46,7 +46,9 @@ class TEditorForm : public QMdiSubWindow
     // Loads the file at Path (caption, FFileName, read, caret, repaint, object index).
     void OpenDocument(const QString &Path);
     // Writes the text to Path, or to FFileName when Path is empty; then clears the
-    // modified state and disables Save.
+    // modified state and disables Save. When the file at FFileName existed but could not
+    // be read by OpenDocument, writing to it first asks whether to replace it; No writes
+    // nothing.
     void SaveDocument(const QString &Path);
     void BuildObjectIndex();
     void RunSearch(bool Replacing, bool Backwards);
