@@ -131,6 +131,13 @@ class TEditorForm : public QMdiSubWindow
     QMenu *CreateBookmarkMenus(QMenu *Parent, bool Toggle);
     // Connects an entry to a handler run under the application's error report.
     template <class THandler> void Bind(QAction *Entry, THandler Handler);
+    // Shows a find or replace dialog; one that was hidden opens at the top right of the
+    // frame's client area.
+    void ShowSearchDialog(TFindDialog *Dialog);
+    // Moves an open dialog that covers the selection (the match just found) off it.
+    void KeepSearchDialogOffSelection(TFindDialog *Dialog);
+    // The visible part of the selection's rows on the screen; empty when none shows.
+    QRect SelectionScreenRect() const;
     std::string PathBytes(const QString &Path) const;
 
     TEditorHost *FHost;
