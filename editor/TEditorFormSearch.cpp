@@ -85,13 +85,24 @@ void TEditorForm::KeepSearchDialogOffSelection(TFindDialog *Dialog)
     if (Match.isEmpty() ||
         !Frame.intersects(Match.adjusted(-MatchClearance, -MatchClearance, MatchClearance, MatchClearance)))
         return;
-    // Above the match where the screen has room for the dialog, below it otherwise.
+    // Above the match, else below it, else beside it (left, then right): the first place
+    // where the screen holds the whole dialog; below it when none does.
     const QScreen *Screen = Dialog->screen() != nullptr ? Dialog->screen() : QGuiApplication::primaryScreen();
     const QRect Available = Screen != nullptr ? Screen->availableGeometry() : QRect();
-    int Top = Match.top() - MatchClearance - Frame.height();
-    if (Available.isValid() && Top < Available.top())
-        Top = Match.bottom() + 1 + MatchClearance;
-    Dialog->move(Frame.left(), Top);
+    const QPoint Places[] = {
+        {Frame.left(), Match.top() - MatchClearance - Frame.height()},
+        {Frame.left(), Match.bottom() + 1 + MatchClearance},
+        {Match.left() - MatchClearance - Frame.width(), Frame.top()},
+        {Match.right() + 1 + MatchClearance, Frame.top()},
+    };
+    QPoint Place = Places[1];
+    for (const QPoint &Candidate : Places)
+        if (!Available.isValid() || Available.contains(QRect(Candidate, Frame.size())))
+        {
+            Place = Candidate;
+            break;
+        }
+    Dialog->move(Place);
 }
 
 void TEditorForm::Find1Click()

@@ -109,14 +109,17 @@ TEST_F(AppTest, SearchDialogsOpenAtTheTopRightOfTheClientAreaAndKeepOffTheMatch)
         int Lines;      // of the document; the match is on line MatchLine
         int MatchLine;
         int MatchColumn;
+        int DialogHeight; // 0: the dialog's own; taller leaves no room above or below the match
     };
     const TCase Cases[] = {
         // Scrolled to the middle of the editor, where a dialog centred on the frame stood.
-        {"middle of a long file", false, false, 4000, 2000, 24},
-        {"middle of a long file, replace dialog", true, false, 4000, 2000, 24},
+        {"middle of a long file", false, false, 4000, 2000, 24, 0},
+        {"middle of a long file, replace dialog", true, false, 4000, 2000, 24, 0},
         // In view at once, right under the dialog's opening place: the dialog moves.
-        {"top right of a maximised window", false, true, 60, 2, 52},
-        {"top right of a maximised window, replace dialog", true, true, 60, 2, 52},
+        {"top right of a maximised window", false, true, 60, 2, 52, 0},
+        {"top right of a maximised window, replace dialog", true, true, 60, 2, 52, 0},
+        // Neither above nor below holds the dialog: it moves beside the match.
+        {"tall dialog over the middle of a maximised window", false, true, 4000, 2000, 50, 450},
     };
     for (const TCase &Case : Cases)
     {
@@ -139,6 +142,12 @@ TEST_F(AppTest, SearchDialogsOpenAtTheTopRightOfTheClientAreaAndKeepOffTheMatch)
             Form->Find1Click();
         TFindDialog &Dialog = Case.Replace ? static_cast<TFindDialog &>(Form->ReplaceDialog1()) : Form->FindDialog1();
         ASSERT_TRUE(Dialog.isVisible());
+        if (Case.DialogHeight > 0)
+        {
+            Dialog.setFixedHeight(Case.DialogHeight);
+            QApplication::processEvents();
+            Dialog.move(ClientAreaOnScreen(Frame).topRight() - QPoint(Dialog.frameGeometry().width() - 1, 0));
+        }
         const QRect Area = ClientAreaOnScreen(Frame);
         EXPECT_EQ(Dialog.frameGeometry().topRight(), Area.topRight());
 
