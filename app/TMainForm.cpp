@@ -3,6 +3,7 @@
 #include "TAbForm.h"
 #include "TEditorForm.h"
 #include "TErrorReport.h"
+#include "ProgramIcon.h"
 #include "TFileDialog.h"
 #include "TShortcutRouter.h"
 
@@ -15,7 +16,6 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
-#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -44,8 +44,7 @@ TMainForm::TMainForm(QWidget *Parent) : QMainWindow(Parent), FClientArea(new QMd
 {
     setWindowTitle(QStringLiteral("Tesvor Ini Editor"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    setWindowIcon(
-        QIcon::fromTheme(QStringLiteral("accessories-text-editor"), style()->standardIcon(QStyle::SP_DesktopIcon)));
+    setWindowIcon(ProgramIcon());
     setCentralWidget(FClientArea);
     FClientArea->setObjectName(QStringLiteral("ClientArea"));
 
