@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The shipped keyword file and its reviewed list.
+#   in-step: data/Highlight.dat is what scripts/make-keyword-file writes from
+#            data/block-keywords.txt, byte for byte.
+#   review:  every word at column 0 of the corpus is listed or left out by the list,
+#            and every word of the list stands at column 0 somewhere (skips without
+#            the corpus).
+# Usage: KeywordFileDataTest.sh MODE BUILD_DIR SOURCE_DIR CORPUS_DIR
+set -euo pipefail
+mode="$1" source_dir="$3" corpus_dir="$4"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+case "$mode" in
+  in-step)
+    "$source_dir/scripts/make-keyword-file" "$source_dir/data/block-keywords.txt" "$work/Highlight.dat"
+    if ! cmp "$work/Highlight.dat" "$source_dir/data/Highlight.dat"; then
+      echo "FAIL: data/Highlight.dat is out of step with data/block-keywords.txt (run scripts/make-keyword-file)"
+      exit 1
+    fi
+    # The keyword file's format: CR LF after every line, nothing else.
+    if LC_ALL=C grep -q $'[^\r]$' "$source_dir/data/Highlight.dat"; then
+      echo "FAIL: a line of data/Highlight.dat does not end in CR LF"
+      exit 1
+    fi
+    ;;
+  review)
+    if [ ! -d "$corpus_dir" ]; then
+      echo "corpus folder not found: $corpus_dir"
+      exit 77
+    fi
+    "$source_dir/scripts/make-keyword-file" --review "$corpus_dir" "$source_dir/data/block-keywords.txt"
+    ;;
+  *)
+    echo "unknown mode $mode"
+    exit 2
+    ;;
+esac
+echo "ok"
