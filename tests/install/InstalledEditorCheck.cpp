@@ -42,6 +42,7 @@ class TOpenFileAnswer : public TUserDialogs
         return true;
     }
     TSaveChangesAnswer AskSaveChanges(QWidget *, const QString &) override { return TSaveChangesAnswer::scaCancel; }
+    bool AskYesNo(QWidget *, const QString &) override { return false; }
 
   private:
     QString FPath;
