@@ -1,0 +1,185 @@
+#include "TBlockTable.h"
+
+#include "TLineList.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+const char *const TBlockTable::FileName = "Blocks.dat";
+
+namespace
+{
+
+char AsciiLower(char Byte)
+{
+    return Byte >= 'A' && Byte <= 'Z' ? static_cast<char>(Byte - 'A' + 'a') : Byte;
+}
+
+std::string LowerKey(std::string_view Word)
+{
+    std::string Key(Word);
+    std::transform(Key.begin(), Key.end(), Key.begin(), AsciiLower);
+    return Key;
+}
+
+// The words of a rule line: split at blanks and tabs, up to a ';'.
+std::vector<std::string_view> RuleWords(std::string_view Line)
+{
+    std::vector<std::string_view> Words;
+    std::size_t Pos = 0;
+    while (Pos < Line.size() && Line[Pos] != ';')
+    {
+        if (Line[Pos] == ' ' || Line[Pos] == '\t')
+        {
+            ++Pos;
+            continue;
+        }
+        const std::size_t Start = Pos;
+        while (Pos < Line.size() && Line[Pos] != ' ' && Line[Pos] != '\t' && Line[Pos] != ';')
+            ++Pos;
+        Words.push_back(Line.substr(Start, Pos - Start));
+    }
+    return Words;
+}
+
+bool ValidKeyword(std::string_view Word)
+{
+    return !Word.empty() && std::none_of(Word.begin(), Word.end(), [](char Byte) {
+        return Byte == '=' || static_cast<unsigned char>(Byte) <= 32;
+    });
+}
+
+} // namespace
+
+void TBlockTable::LoadFromFile(const std::string &Path)
+{
+    TLineList Lines;
+    try
+    {
+        Lines.LoadFromFile(Path);
+    }
+    catch (const EFOpenError &Error)
+    {
+        throw EBlockTable(Error.Message());
+    }
+    std::vector<std::string_view> Views;
+    Views.reserve(static_cast<std::size_t>(Lines.GetCount()));
+    for (int Index = 0; Index < Lines.GetCount(); ++Index)
+        Views.push_back(Lines.Get(Index));
+    LoadFromLines(Views, Path);
+}
+
+void TBlockTable::LoadFromLines(const std::vector<std::string_view> &Lines, const std::string &Source)
+{
+    TBlockTable Table;
+    for (std::size_t Index = 0; Index < Lines.size(); ++Index)
+    {
+        const std::vector<std::string_view> Words = RuleWords(Lines[Index]);
+        if (Words.empty())
+            continue;
+        const auto Fail = [&](const std::string &Reason) {
+            throw EBlockTable(Source + ":" + std::to_string(Index + 1) + ": " + Reason);
+        };
+        for (std::string_view Word : Words)
+            if (!ValidKeyword(Word))
+                Fail("'" + std::string(Word) + "' is no keyword");
+        const std::string Directive = LowerKey(Words[0]);
+        if (Directive == "block")
+        {
+            if (Words.size() != 3)
+                Fail("expected: block KEYWORD named|unnamed|line");
+            const std::string Naming = LowerKey(Words[2]);
+            TBlockNaming Value;
+            if (Naming == "named")
+                Value = TBlockNaming::bnNamed;
+            else if (Naming == "unnamed")
+                Value = TBlockNaming::bnUnnamed;
+            else if (Naming == "line")
+                Value = TBlockNaming::bnLine;
+            else
+                Fail("'" + std::string(Words[2]) + "' is not named, unnamed or line");
+            TBlockType &Type = Table.FTypes[static_cast<std::size_t>(Table.AddType(Words[1]))];
+            if (Type.TopLevel)
+                Fail("block " + std::string(Words[1]) + " is given twice");
+            Type.TopLevel = true;
+            Type.Naming = Value;
+        }
+        else if (Directive == "in")
+        {
+            if (Words.size() < 3)
+                Fail("expected: in BLOCK KEY...");
+            const int Parent = Table.AddType(Words[1]);
+            for (std::size_t Key = 2; Key < Words.size(); ++Key)
+            {
+                const int Child = Table.AddType(Words[Key]);
+                std::vector<int> &Opens = Table.FTypes[static_cast<std::size_t>(Parent)].Opens;
+                if (std::find(Opens.begin(), Opens.end(), Child) == Opens.end())
+                    Opens.push_back(Child);
+            }
+        }
+        else
+            Fail("unknown rule '" + std::string(Words[0]) + "' (expected block or in)");
+    }
+    // A rule for a block that nothing opens is a misspelling that would silently do nothing.
+    std::vector<bool> Reachable(Table.FTypes.size());
+    for (std::size_t Index = 0; Index < Table.FTypes.size(); ++Index)
+    {
+        Reachable[Index] = Reachable[Index] || Table.FTypes[Index].TopLevel;
+        for (int Child : Table.FTypes[Index].Opens)
+            Reachable[static_cast<std::size_t>(Child)] = true;
+    }
+    for (std::size_t Index = 0; Index < Table.FTypes.size(); ++Index)
+        if (!Reachable[Index])
+            throw EBlockTable(Source + ": '" + Table.FTypes[Index].Keyword +
+                              "' has an in rule but is no block and no key of another in rule");
+    *this = std::move(Table);
+}
+
+int TBlockTable::AddType(std::string_view Keyword)
+{
+    const auto [Place, Added] = FIndex.try_emplace(LowerKey(Keyword), static_cast<int>(FTypes.size()));
+    if (Added)
+        FTypes.push_back(TBlockType{std::string(Keyword), false, TBlockNaming::bnUnnamed, {}});
+    return Place->second;
+}
+
+int TBlockTable::Find(std::string_view Word) const
+{
+    // Keywords are short; a longer word is none, and the lower-case copy stays on the stack.
+    char Buffer[64];
+    if (Word.empty() || Word.size() > sizeof Buffer)
+        return -1;
+    for (std::size_t Index = 0; Index < Word.size(); ++Index)
+        Buffer[Index] = AsciiLower(Word[Index]);
+    thread_local std::string Key;
+    Key.assign(Buffer, Word.size());
+    const auto Found = FIndex.find(Key);
+    return Found == FIndex.end() ? -1 : Found->second;
+}
+
+bool TBlockTable::Opens(int Parent, int Key) const
+{
+    if (Parent < 0 || Key < 0)
+        return false;
+    const std::vector<int> &Opens = FTypes[static_cast<std::size_t>(Parent)].Opens;
+    return std::find(Opens.begin(), Opens.end(), Key) != Opens.end();
+}
+
+std::vector<std::string> TBlockTable::TopLevelKeywords() const
+{
+    std::vector<std::string> Keywords;
+    for (const TBlockType &Type : FTypes)
+        if (Type.TopLevel)
+            Keywords.push_back(Type.Keyword);
+    return Keywords;
+}
+
+std::string TBlockTable::PathBesideExecutable()
+{
+    std::error_code Error;
+    const std::filesystem::path Executable = std::filesystem::read_symlink("/proc/self/exe", Error);
+    if (Error || Executable.empty())
+        return {};
+    return (Executable.parent_path() / FileName).string();
+}
