@@ -105,23 +105,25 @@ void TBlockTable::LoadFromLines(const std::vector<std::string_view> &Lines, cons
             Type.TopLevel = true;
             Type.Naming = Value;
         }
-        else if (Directive == "in")
+        else if (Directive == "in" || Directive == "fields")
         {
             if (Words.size() < 3)
-                Fail("expected: in BLOCK KEY...");
+                Fail("expected: " + Directive + " BLOCK KEY...");
             const int Parent = Table.AddType(Words[1]);
             for (std::size_t Key = 2; Key < Words.size(); ++Key)
             {
                 const int Child = Table.AddType(Words[Key]);
-                std::vector<int> &Opens = Table.FTypes[static_cast<std::size_t>(Parent)].Opens;
-                if (std::find(Opens.begin(), Opens.end(), Child) == Opens.end())
-                    Opens.push_back(Child);
+                TBlockType &Type = Table.FTypes[static_cast<std::size_t>(Parent)];
+                std::vector<int> &List = Directive == "in" ? Type.Opens : Type.Fields;
+                if (std::find(List.begin(), List.end(), Child) == List.end())
+                    List.push_back(Child);
             }
         }
         else
-            Fail("unknown rule '" + std::string(Words[0]) + "' (expected block or in)");
+            Fail("unknown rule '" + std::string(Words[0]) + "' (expected block, in or fields)");
     }
-    // A rule for a block that nothing opens is a misspelling that would silently do nothing.
+    // A rule for a block that nothing opens, or a field that opens nothing, is a
+    // misspelling that would silently do nothing.
     std::vector<bool> Reachable(Table.FTypes.size());
     for (std::size_t Index = 0; Index < Table.FTypes.size(); ++Index)
     {
@@ -132,7 +134,7 @@ void TBlockTable::LoadFromLines(const std::vector<std::string_view> &Lines, cons
     for (std::size_t Index = 0; Index < Table.FTypes.size(); ++Index)
         if (!Reachable[Index])
             throw EBlockTable(Source + ": '" + Table.FTypes[Index].Keyword +
-                              "' has an in rule but is no block and no key of another in rule");
+                              "' has a rule but is no block and no key of an in rule");
     *this = std::move(Table);
 }
 
@@ -140,7 +142,7 @@ int TBlockTable::AddType(std::string_view Keyword)
 {
     const auto [Place, Added] = FIndex.try_emplace(LowerKey(Keyword), static_cast<int>(FTypes.size()));
     if (Added)
-        FTypes.push_back(TBlockType{std::string(Keyword), false, TBlockNaming::bnUnnamed, {}});
+        FTypes.push_back(TBlockType{std::string(Keyword), false, TBlockNaming::bnUnnamed, {}, {}});
     return Place->second;
 }
 
@@ -164,6 +166,14 @@ bool TBlockTable::Opens(int Parent, int Key) const
         return false;
     const std::vector<int> &Opens = FTypes[static_cast<std::size_t>(Parent)].Opens;
     return std::find(Opens.begin(), Opens.end(), Key) != Opens.end();
+}
+
+bool TBlockTable::IsField(int Parent, int Key) const
+{
+    if (Parent < 0 || Key < 0)
+        return false;
+    const std::vector<int> &Fields = FTypes[static_cast<std::size_t>(Parent)].Fields;
+    return std::find(Fields.begin(), Fields.end(), Key) != Fields.end();
 }
 
 std::vector<std::string> TBlockTable::TopLevelKeywords() const

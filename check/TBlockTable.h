@@ -35,6 +35,7 @@ struct TBlockType
     bool TopLevel = false;                         // opens a block at the top level of a file
     TBlockNaming Naming = TBlockNaming::bnUnnamed; // for top-level blocks
     std::vector<int> Opens;                        // types of the keys that open nested blocks inside this one
+    std::vector<int> Fields; // keys that are plain fields here though an enclosing block opens them
 };
 
 class TBlockTable
@@ -55,6 +56,9 @@ class TBlockTable
     int TypeCount() const { return static_cast<int>(FTypes.size()); }
     // True when a line whose first word has type Key opens a nested block inside Parent.
     bool Opens(int Parent, int Key) const;
+    // True when a line whose first word has type Key is a field inside Parent even where
+    // a block enclosing Parent would open a nested block with it.
+    bool IsField(int Parent, int Key) const;
     // The keywords of the top-level blocks, in table order.
     std::vector<std::string> TopLevelKeywords() const;
 

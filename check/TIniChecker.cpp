@@ -175,6 +175,23 @@ void TIniChecker::Check(const TStrings &Lines, TFileReport &Report) const
             Open.push_back(TOpenBlock{Type, Line, Column, std::string(Words.First)});
             continue;
         }
+        // A key that opens a block in an enclosing block is no field of this one (the game
+        // rejects it) unless the table says so: this block lacks its End.
+        if (Parent != SkippedRegion && !FTable.IsField(Parent, Type))
+        {
+            std::size_t Enclosing = Open.size() - 1;
+            while (Enclosing-- > 0 && !FTable.Opens(Open[Enclosing].Type, Type))
+                ;
+            if (Enclosing < Open.size())
+            {
+                AddError(Line, Column,
+                         Quoted(Words.First) + " begins a block inside " + Quoted(Open.back().Label) +
+                             " opened at line " + std::to_string(Open.back().Line) + " (missing End?)");
+                Open.resize(Enclosing + 1);
+                Open.push_back(TOpenBlock{Type, Line, Column, std::string(Words.First)});
+                continue;
+            }
+        }
         // A top-level keyword as a field takes '=' (Object = X in a CommandButton); without
         // it, it begins a new block and the open one lacks its End.
         if (FTable.Type(Type).TopLevel && !Words.HasEquals && FTable.Type(Type).Naming != TBlockNaming::bnLine)

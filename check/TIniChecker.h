@@ -7,7 +7,9 @@
 // Errors: End with no open block; a block still open at the end of the file (at its
 // opening line); a top-level first word that is no block keyword; a top-level keyword
 // (not followed by '=') while a block is open, i.e. a missing End above; a block
-// keyword without the name it needs. After an error the checker resynchronises at the
+// keyword without the name it needs; a key that opens a block in an enclosing block met
+// inside a nested one (that nested block lacks its End), unless the table makes it a
+// field there. After an error the checker resynchronises at the
 // next End or top-level keyword, so one fault gives one error, not a cascade.
 
 #include "TBlockTable.h"

@@ -118,8 +118,10 @@ void TTreeChecker::LinkDuplicates(TTreeReport &Report) const
         while (RunEnd < Named.size() && Named[RunEnd].Key == Named[RunStart].Key)
             ++RunEnd;
         // Within a run the key is only a hash: pair each definition with the nearest
-        // earlier one of the same type and name.
-        std::vector<bool> HasLater(RunEnd - RunStart);
+        // earlier one of the same type and name. The first of a group names the second;
+        // every later one names the one it overrides.
+        std::vector<bool> HasEarlier(RunEnd - RunStart);
+        std::vector<bool> NamesLater(RunEnd - RunStart);
         for (std::size_t Later = RunStart + 1; Later < RunEnd; ++Later)
             for (std::size_t Earlier = Later; Earlier-- > RunStart;)
             {
@@ -127,11 +129,12 @@ void TTreeChecker::LinkDuplicates(TTreeReport &Report) const
                 const TDefinitionRef &B = Named[Later];
                 if (DefinitionOf(A).Type != DefinitionOf(B).Type || !SameDefinitionName(NameOf(A), NameOf(B)))
                     continue;
+                HasEarlier[Later - RunStart] = true;
                 Report.Duplicates[static_cast<std::size_t>(B.File)].push_back(
                     TDuplicateLink{B.Definition, A.File, DefinitionOf(A).Line, true});
-                if (!HasLater[Earlier - RunStart])
+                if (!HasEarlier[Earlier - RunStart] && !NamesLater[Earlier - RunStart])
                 {
-                    HasLater[Earlier - RunStart] = true;
+                    NamesLater[Earlier - RunStart] = true;
                     Report.Duplicates[static_cast<std::size_t>(A.File)].push_back(
                         TDuplicateLink{A.Definition, B.File, DefinitionOf(B).Line, false});
                 }
