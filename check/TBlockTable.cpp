@@ -135,6 +135,7 @@ void TBlockTable::LoadFromLines(const std::vector<std::string_view> &Lines, cons
         if (!Reachable[Index])
             throw EBlockTable(Source + ": '" + Table.FTypes[Index].Keyword +
                               "' has a rule but is no block and no key of an in rule");
+    Table.BuildLookup();
     *this = std::move(Table);
 }
 
@@ -146,18 +147,57 @@ int TBlockTable::AddType(std::string_view Keyword)
     return Place->second;
 }
 
+namespace
+{
+
+// FNV-1a over the ASCII lower case of the bytes.
+std::uint64_t LowerHash(std::string_view Word)
+{
+    std::uint64_t Hash = 1469598103934665603ull;
+    for (char Byte : Word)
+    {
+        Hash ^= static_cast<unsigned char>(AsciiLower(Byte));
+        Hash *= 1099511628211ull;
+    }
+    return Hash;
+}
+
+} // namespace
+
+void TBlockTable::BuildLookup()
+{
+    std::size_t Size = 16;
+    while (Size < FTypes.size() * 4)
+        Size *= 2;
+    FSlots.assign(Size, TSlot{});
+    FLowerKeys.clear();
+    for (std::size_t Type = 0; Type < FTypes.size(); ++Type)
+    {
+        FLowerKeys.push_back(LowerKey(FTypes[Type].Keyword));
+        const std::uint64_t Hash = LowerHash(FTypes[Type].Keyword);
+        std::size_t Slot = Hash & (Size - 1);
+        while (FSlots[Slot].Type >= 0)
+            Slot = (Slot + 1) & (Size - 1);
+        FSlots[Slot] = TSlot{Hash, static_cast<int>(Type)};
+    }
+}
+
 int TBlockTable::Find(std::string_view Word) const
 {
-    // Keywords are short; a longer word is none, and the lower-case copy stays on the stack.
-    char Buffer[64];
-    if (Word.empty() || Word.size() > sizeof Buffer)
+    if (Word.empty() || FSlots.empty())
         return -1;
-    for (std::size_t Index = 0; Index < Word.size(); ++Index)
-        Buffer[Index] = AsciiLower(Word[Index]);
-    thread_local std::string Key;
-    Key.assign(Buffer, Word.size());
-    const auto Found = FIndex.find(Key);
-    return Found == FIndex.end() ? -1 : Found->second;
+    const std::uint64_t Hash = LowerHash(Word);
+    const std::size_t Mask = FSlots.size() - 1;
+    for (std::size_t Slot = Hash & Mask; FSlots[Slot].Type >= 0; Slot = (Slot + 1) & Mask)
+    {
+        if (FSlots[Slot].Hash != Hash)
+            continue;
+        const std::string &Key = FLowerKeys[static_cast<std::size_t>(FSlots[Slot].Type)];
+        if (Key.size() == Word.size() &&
+            std::equal(Key.begin(), Key.end(), Word.begin(), [](char A, char B) { return A == AsciiLower(B); }))
+            return FSlots[Slot].Type;
+    }
+    return -1;
 }
 
 bool TBlockTable::Opens(int Parent, int Key) const

@@ -10,6 +10,7 @@
 
 #include "Exceptions.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -67,7 +68,17 @@ class TBlockTable
 
   private:
     int AddType(std::string_view Keyword);
+    void BuildLookup();
 
     std::vector<TBlockType> FTypes;
-    std::unordered_map<std::string, int> FIndex; // lower-case keyword -> type
+    std::unordered_map<std::string, int> FIndex; // lower-case keyword -> type, while loading
+    // Find runs once per line of every checked file: open addressing on a hash of the
+    // lower-case word, no allocation.
+    struct TSlot
+    {
+        std::uint64_t Hash = 0;
+        int Type = -1;
+    };
+    std::vector<TSlot> FSlots;           // size a power of two, at most a quarter used
+    std::vector<std::string> FLowerKeys; // per type
 };

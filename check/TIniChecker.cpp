@@ -28,18 +28,38 @@ std::size_t WordEnd(std::string_view Line, std::size_t Pos)
 }
 
 // A line as the block structure sees it: its first word, whether '=' follows that word,
-// and the word after it (blanks and '=' skipped), which names a top-level block.
+// and the word after it (blanks and '=' skipped), which names a top-level block. Most
+// lines are fields, so only the first word is found at once.
 struct TLineWords
 {
+    std::string_view Line;
     std::string_view First; // empty for a blank or comment line
     std::size_t Column = 0; // 1-based column of First
-    bool HasEquals = false;
-    std::string_view Second;
+    std::size_t After = 0;  // offset just after First
+
+    bool HasEquals() const
+    {
+        std::size_t Pos = After;
+        while (Pos < Line.size() && IsBlank(Line[Pos]))
+            ++Pos;
+        return Pos < Line.size() && Line[Pos] == '=' && First != "=";
+    }
+
+    std::string_view Second() const
+    {
+        std::size_t Pos = After;
+        while (Pos < Line.size() && (IsBlank(Line[Pos]) || Line[Pos] == '='))
+            ++Pos;
+        if (Pos == Line.size() || CommentStartsAt(Line, Pos))
+            return {};
+        return Line.substr(Pos, WordEnd(Line, Pos) - Pos);
+    }
 };
 
 TLineWords SplitLine(std::string_view Line)
 {
     TLineWords Words;
+    Words.Line = Line;
     std::size_t Pos = 0;
     while (Pos < Line.size() && IsBlank(Line[Pos]))
         ++Pos;
@@ -49,16 +69,7 @@ TLineWords SplitLine(std::string_view Line)
     Pos = Line[Pos] == '=' ? Pos + 1 : WordEnd(Line, Pos);
     Words.First = Line.substr(Start, Pos - Start);
     Words.Column = Start + 1;
-    while (Pos < Line.size() && IsBlank(Line[Pos]))
-        ++Pos;
-    Words.HasEquals = Pos < Line.size() && Line[Pos] == '=' && Words.First != "=";
-    while (Pos < Line.size() && (IsBlank(Line[Pos]) || Line[Pos] == '='))
-        ++Pos;
-    if (Pos < Line.size() && !CommentStartsAt(Line, Pos))
-    {
-        const std::size_t NameStart = Pos;
-        Words.Second = Line.substr(NameStart, WordEnd(Line, Pos) - NameStart);
-    }
+    Words.After = Pos;
     return Words;
 }
 
@@ -116,7 +127,7 @@ void TIniChecker::Check(const TStrings &Lines, TFileReport &Report) const
     const auto OpenTopLevel = [&](int Type, const TLineWords &Words, int Line) {
         const TBlockType &Block = FTable.Type(Type);
         const int Column = static_cast<int>(Words.Column);
-        std::string_view Name = Block.Naming == TBlockNaming::bnNamed ? Words.Second : std::string_view();
+        std::string_view Name = Block.Naming == TBlockNaming::bnNamed ? Words.Second() : std::string_view();
         if (Block.Naming == TBlockNaming::bnNamed && Name.empty())
             AddError(Line, Column, Quoted(Words.First) + " needs a name");
         TDefinition Definition{Line,
@@ -194,7 +205,7 @@ void TIniChecker::Check(const TStrings &Lines, TFileReport &Report) const
         }
         // A top-level keyword as a field takes '=' (Object = X in a CommandButton); without
         // it, it begins a new block and the open one lacks its End.
-        if (FTable.Type(Type).TopLevel && !Words.HasEquals && FTable.Type(Type).Naming != TBlockNaming::bnLine)
+        if (FTable.Type(Type).TopLevel && !Words.HasEquals() && FTable.Type(Type).Naming != TBlockNaming::bnLine)
         {
             const TOpenBlock &Outer = Open.front();
             if (Outer.Type != SkippedRegion)

@@ -63,7 +63,7 @@ int TTreeReport::WarningCount() const
     return Count;
 }
 
-TTreeReport TTreeChecker::Run(const std::vector<TIniFile> &Files, unsigned Threads) const
+TTreeReport TTreeChecker::Run(const std::vector<TIniFile> &Files, unsigned Threads, bool Duplicates) const
 {
     TTreeReport Report;
     Report.Files.resize(Files.size());
@@ -84,7 +84,8 @@ TTreeReport TTreeChecker::Run(const std::vector<TIniFile> &Files, unsigned Threa
     Work();
     for (std::thread &Worker : Workers)
         Worker.join();
-    LinkDuplicates(Report);
+    if (Duplicates)
+        LinkDuplicates(Report);
     return Report;
 }
 

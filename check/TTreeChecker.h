@@ -33,8 +33,9 @@ class TTreeChecker
   public:
     explicit TTreeChecker(const TBlockTable &Table) : FTable(Table) {}
 
-    // Threads 0 means one per core.
-    TTreeReport Run(const std::vector<TIniFile> &Files, unsigned Threads = 0) const;
+    // Threads 0 means one per core. Without Duplicates the redefinitions are not linked
+    // (defs has no use for them).
+    TTreeReport Run(const std::vector<TIniFile> &Files, unsigned Threads = 0, bool Duplicates = true) const;
 
     // The messages of one file as "FILE:LINE:COLUMN: error: TEXT" lines, errors and
     // duplicate warnings merged in line order, appended to Out.

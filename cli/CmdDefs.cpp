@@ -38,7 +38,7 @@ int RunDefs(const TCliArgs &Arguments)
         std::fprintf(stderr, "tesvor-cli defs: %s\n", Error.what());
         return 2;
     }
-    const TTreeReport Report = TTreeChecker(Table).Run(CollectIniFiles(Paths));
+    const TTreeReport Report = TTreeChecker(Table).Run(CollectIniFiles(Paths), 0, false);
 
     bool Unreadable = false;
     std::size_t Found = 0;
