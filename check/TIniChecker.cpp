@@ -186,6 +186,8 @@ void TIniChecker::Check(const TStrings &Lines, TFileReport &Report) const
             Open.push_back(TOpenBlock{Type, Line, Column, std::string(Words.First)});
             continue;
         }
+        // A skipped region reports nothing more; it only keeps the blocks in step.
+        const bool Skipping = Open.front().Type == SkippedRegion;
         // A key that opens a block in an enclosing block is no field of this one (the game
         // rejects it) unless the table says so: this block lacks its End.
         if (Parent != SkippedRegion && !FTable.IsField(Parent, Type))
@@ -195,9 +197,10 @@ void TIniChecker::Check(const TStrings &Lines, TFileReport &Report) const
                 ;
             if (Enclosing < Open.size())
             {
-                AddError(Line, Column,
-                         Quoted(Words.First) + " begins a block inside " + Quoted(Open.back().Label) +
-                             " opened at line " + std::to_string(Open.back().Line) + " (missing End?)");
+                if (!Skipping)
+                    AddError(Line, Column,
+                             Quoted(Words.First) + " begins a block inside " + Quoted(Open.back().Label) +
+                                 " opened at line " + std::to_string(Open.back().Line) + " (missing End?)");
                 Open.resize(Enclosing + 1);
                 Open.push_back(TOpenBlock{Type, Line, Column, std::string(Words.First)});
                 continue;
@@ -208,7 +211,7 @@ void TIniChecker::Check(const TStrings &Lines, TFileReport &Report) const
         if (FTable.Type(Type).TopLevel && !Words.HasEquals() && FTable.Type(Type).Naming != TBlockNaming::bnLine)
         {
             const TOpenBlock &Outer = Open.front();
-            if (Outer.Type != SkippedRegion)
+            if (!Skipping)
                 AddError(Line, Column,
                          Quoted(Words.First) + " begins a block inside " + Quoted(Outer.Label) + " opened at line " +
                              std::to_string(Outer.Line) + " (missing End?)");

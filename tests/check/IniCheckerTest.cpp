@@ -114,6 +114,10 @@ TEST(IniChecker, OneFaultGivesOneError)
          "Objcet Tank\n  Draw = W3DModelDraw M1\n    ConditionState = A\n"
          "    End\n  End\nEnd\nWeapon Gun\nEnd\n",
          {"1:1: 'Objcet' is not a block keyword"}},
+        {"a misspelt block reports nothing inside it",
+         "Objcet Tank\n  Draw = W3DModelDraw M1\n    ConditionState = A\n    ConditionState = B\n    End\n  End\n"
+         "End\nWeapon Gun\nEnd\n",
+         {"1:1: 'Objcet' is not a block keyword"}},
         {"a skipped region ends at the next top-level keyword",
          "Objcet Tank\n  Side = A\nWeapon Gun\nEnd\nEnd\n",
          {"1:1: 'Objcet' is not a block keyword", "5:1: End with no open block"}},
