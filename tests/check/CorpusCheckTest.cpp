@@ -10,13 +10,29 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <string_view>
 
 namespace
 {
 
 using CheckTest::CheckText;
 using CheckTest::ShippedTable;
+
+// Blanks, "Object", blanks, then a name: no '=', no comment.
+bool IsObjectNameLine(std::string_view Line)
+{
+    const auto Blank = [](char Byte) { return Byte == ' ' || Byte == '\t'; };
+    std::size_t Pos = 0;
+    while (Pos < Line.size() && Blank(Line[Pos]))
+        ++Pos;
+    if (Line.substr(Pos, 6) != "Object")
+        return false;
+    Pos += 6;
+    const std::size_t NameStart = Pos;
+    while (Pos < Line.size() && Blank(Line[Pos]))
+        ++Pos;
+    return Pos > NameStart && Pos < Line.size() && Line[Pos] != '=' && Line[Pos] != ';';
+}
 
 TEST(CorpusCheck, EachTreeChecksWithoutErrors)
 {
@@ -36,7 +52,6 @@ TEST(CorpusCheck, EachTreeChecksWithoutErrors)
 
         // The check really walked the blocks: every "Object NAME" line at the start of a
         // line is an Object definition, and nothing else is.
-        const std::regex ObjectLine("^[ \t]*Object[ \t]+[^ \t=;]");
         int Lines = 0;
         int Definitions = 0;
         const int Object = ShippedTable().Find("Object");
@@ -45,7 +60,7 @@ TEST(CorpusCheck, EachTreeChecksWithoutErrors)
             TLineList Text;
             Text.LoadFromFile(Files[File].Path);
             for (int Index = 0; Index < Text.GetCount(); ++Index)
-                Lines += std::regex_search(std::string(Text.Get(Index)), ObjectLine) ? 1 : 0;
+                Lines += IsObjectNameLine(Text.Get(Index)) ? 1 : 0;
             for (const TDefinition &Definition : Report.Files[File].Definitions)
                 Definitions += Definition.Type == Object ? 1 : 0;
         }

@@ -112,14 +112,12 @@ TEST(TreeChecker, ThreadsDoNotChangeTheResult)
     const TTreeReport Serial = Checker.Run(Files, 1);
     const std::string Expected = AllMessages(Checker, Serial);
     EXPECT_GT(Serial.WarningCount(), 0) << "the corpus has redefinitions";
-    for (unsigned Threads : {2u, 7u})
-    {
-        const TTreeReport Parallel = Checker.Run(Files, Threads);
-        EXPECT_EQ(AllMessages(Checker, Parallel), Expected) << Threads << " threads";
-        ASSERT_EQ(Parallel.Files.size(), Serial.Files.size());
-        for (std::size_t File = 0; File < Files.size(); ++File)
-            EXPECT_EQ(Parallel.Files[File].Definitions.size(), Serial.Files[File].Definitions.size());
-    }
+    // More workers than cores, so that files finish out of order.
+    const TTreeReport Parallel = Checker.Run(Files, 5);
+    EXPECT_EQ(AllMessages(Checker, Parallel), Expected);
+    ASSERT_EQ(Parallel.Files.size(), Serial.Files.size());
+    for (std::size_t File = 0; File < Files.size(); ++File)
+        EXPECT_EQ(Parallel.Files[File].Definitions.size(), Serial.Files[File].Definitions.size());
 }
 
 } // namespace
