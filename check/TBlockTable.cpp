@@ -171,9 +171,13 @@ void TBlockTable::BuildLookup()
         Size *= 2;
     FSlots.assign(Size, TSlot{});
     FLowerKeys.clear();
+    std::fill(std::begin(FFirstByteLengths), std::end(FFirstByteLengths), 0);
     for (std::size_t Type = 0; Type < FTypes.size(); ++Type)
     {
         FLowerKeys.push_back(LowerKey(FTypes[Type].Keyword));
+        const std::string &Key = FLowerKeys.back();
+        if (Key.size() < 64)
+            FFirstByteLengths[static_cast<unsigned char>(Key[0])] |= std::uint64_t{1} << Key.size();
         const std::uint64_t Hash = LowerHash(FTypes[Type].Keyword);
         std::size_t Slot = Hash & (Size - 1);
         while (FSlots[Slot].Type >= 0)
@@ -185,6 +189,9 @@ void TBlockTable::BuildLookup()
 int TBlockTable::Find(std::string_view Word) const
 {
     if (Word.empty() || FSlots.empty())
+        return -1;
+    if (Word.size() < 64 &&
+        (FFirstByteLengths[static_cast<unsigned char>(AsciiLower(Word[0]))] & (std::uint64_t{1} << Word.size())) == 0)
         return -1;
     const std::uint64_t Hash = LowerHash(Word);
     const std::size_t Mask = FSlots.size() - 1;

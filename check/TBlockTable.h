@@ -79,6 +79,9 @@ class TBlockTable
         std::uint64_t Hash = 0;
         int Type = -1;
     };
-    std::vector<TSlot> FSlots;           // size a power of two, at most a quarter used
+    std::vector<TSlot> FSlots; // size a power of two, at most a quarter used
+    // Bit L of entry B: some keyword has length L (below 64) and lower-case first byte B.
+    // Most first words are fields, and this turns nearly all of them away unhashed.
+    std::uint64_t FFirstByteLengths[256] = {};
     std::vector<std::string> FLowerKeys; // per type
 };

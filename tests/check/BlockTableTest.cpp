@@ -40,6 +40,7 @@ TEST(BlockTable, ReadsBlocksAndNestedKeysWithoutCase)
     EXPECT_FALSE(Table.Opens(Draw, Behavior));
     EXPECT_TRUE(Table.Opens(Draw, Table.Find("ConditionState")));
     EXPECT_EQ(Table.Find("Objects"), -1);
+    EXPECT_EQ(Table.Find("Objcet"), -1) << "same first byte and length";
     EXPECT_EQ(Table.Find(""), -1);
     EXPECT_EQ(Table.Find(std::string(200, 'a')), -1);
     EXPECT_EQ(Table.TopLevelKeywords(), (std::vector<std::string>{"Object", "GameData", "ReallyLowMHz"}));
