@@ -5,6 +5,9 @@
 #   review:  every word at column 0 of the corpus is listed or left out by the list,
 #            and every word of the list stands at column 0 somewhere (skips without
 #            the corpus).
+#   blocks:  the list and the block table of `tesvor-cli check` (data/Blocks.dat)
+#            name the same blocks: every block that ends with End and occurs in the
+#            corpus (the table marks the others "not met in those files").
 # Usage: KeywordFileDataTest.sh MODE BUILD_DIR SOURCE_DIR CORPUS_DIR
 set -euo pipefail
 mode="$1" source_dir="$3" corpus_dir="$4"
@@ -30,6 +33,18 @@ case "$mode" in
       exit 77
     fi
     "$source_dir/scripts/make-keyword-file" --review "$corpus_dir" "$source_dir/data/block-keywords.txt"
+    ;;
+  blocks)
+    # Keywords compared in upper case: both files match them in any letter case.
+    awk '$1 == "block" && ($3 == "named" || $3 == "unnamed") && !/not met in those files/ { print toupper($2) }' \
+      "$source_dir/data/Blocks.dat" | sort -u >"$work/table"
+    grep -v -e '^[#!]' -e '^[[:space:]]*$' "$source_dir/data/block-keywords.txt" | tr -d '\r' |
+      awk '{ print toupper($1) }' | grep -vx END | sort -u >"$work/list"
+    if ! diff "$work/table" "$work/list" >"$work/diff"; then
+      echo "FAIL: data/block-keywords.txt and data/Blocks.dat name different blocks (< table only, > list only):"
+      cat "$work/diff"
+      exit 1
+    fi
     ;;
   *)
     echo "unknown mode $mode"
