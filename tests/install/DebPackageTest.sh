@@ -22,9 +22,13 @@ version="$(dpkg-deb -f "$deb" Version)"
 # Control fields.
 [ "$(dpkg-deb -f "$deb" Package)" = tesvor ] || fail "Package"
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "Architecture"
-dpkg-deb -f "$deb" Description | head -1 | grep -q 'Command & Conquer Generals' || fail "Description"
-[ "$(dpkg-deb -f "$deb" Description | wc -l)" -gt 2 ] || fail "no long description"
-dpkg-deb -f "$deb" Maintainer | grep -q '<.*@.*>' || fail "Maintainer"
+# Fields are read into variables first: under pipefail, `grep -q` closing a pipe early
+# would fail the writer with SIGPIPE now and then.
+description="$(dpkg-deb -f "$deb" Description)"
+maintainer="$(dpkg-deb -f "$deb" Maintainer)"
+[[ "${description%%$'\n'*}" == *'Command & Conquer Generals'* ]] || fail "Description"
+[ "$(wc -l <<<"$description")" -gt 2 ] || fail "no long description"
+[[ "$maintainer" =~ \<.*@.*\> ]] || fail "Maintainer"
 
 # Files: those of the install rules, under /usr, and nothing else.
 dpkg-deb -c "$deb" | awk '{ name = $6; for (i = 7; i <= NF; ++i) name = name " " $i; print name }' \
