@@ -1,6 +1,10 @@
 #include "CliCommand.h"
 
+#include "Exceptions.h"
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 
 namespace {
 std::vector<TCliCommand> &Registry()
@@ -50,4 +54,43 @@ void ExpectPositional(const TCliArgs &Args, std::size_t Count)
             throw TUsageError("unknown option " + Arg);
     if (Args.size() != Count)
         throw TUsageError("wrong number of arguments");
+}
+
+namespace
+{
+[[noreturn]] void FailOut(int ErrorNumber)
+{
+    EWriteError Error;
+    Error.SetContext("standard output", SystemErrorText(ErrorNumber != 0 ? ErrorNumber : EIO));
+    throw Error;
+}
+} // namespace
+
+void WriteOut(std::string_view Bytes)
+{
+    errno = 0;
+    if (!Bytes.empty() && std::fwrite(Bytes.data(), 1, Bytes.size(), stdout) != Bytes.size())
+        FailOut(errno);
+}
+
+void FinishOut()
+{
+    errno = 0;
+    const bool Flushed = std::fflush(stdout) == 0;
+    const int FlushError = errno;
+    if (!Flushed || std::ferror(stdout))
+        FailOut(FlushError);
+}
+
+std::string CliErrorText(const std::exception &Error)
+{
+    std::string Text = Error.what();
+    if (const auto *Stream = dynamic_cast<const EStreamError *>(&Error))
+    {
+        if (!Stream->Path().empty() && Text.find(Stream->Path()) == std::string::npos)
+            Text += ": " + Stream->Path();
+        if (!Stream->Reason().empty())
+            Text += ": " + Stream->Reason();
+    }
+    return Text;
 }

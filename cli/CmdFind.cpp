@@ -41,11 +41,11 @@ int RunFind(const TCliArgs &Arguments)
         }
         if (Out.size() >= 1 << 16)
         {
-            std::fwrite(Out.data(), 1, Out.size(), stdout);
+            WriteOut(Out);
             Out.clear();
         }
     }
-    std::fwrite(Out.data(), 1, Out.size(), stdout);
+    WriteOut(Out);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "TLineList.h"
 
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -14,12 +15,20 @@ int RunIndex(const TCliArgs &Arguments)
     ExpectPositional(Arguments, 1);
     TLineList Lines;
     Lines.LoadFromFile(Arguments[0]);
+    std::string Out;
     for (const TObjectIndexEntry &Entry : CollectObjectIndex(Lines))
     {
-        std::printf("%d\t", Entry.LineIndex);
-        std::fwrite(Entry.Label.data(), 1, Entry.Label.size(), stdout);
-        std::fputc('\n', stdout);
+        Out += std::to_string(Entry.LineIndex);
+        Out += '\t';
+        Out += Entry.Label;
+        Out += '\n';
+        if (Out.size() >= 1 << 16)
+        {
+            WriteOut(Out);
+            Out.clear();
+        }
     }
+    WriteOut(Out);
     return 0;
 }
 

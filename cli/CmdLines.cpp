@@ -2,6 +2,7 @@
 // list reads from FILE.
 
 #include "CliCommand.h"
+#include "Exceptions.h"
 #include "TLineList.h"
 
 #include <cstdio>
@@ -27,7 +28,7 @@ int RunLines(const TCliArgs &Args)
     ExpectPositional(Args, 1);
     TLineList Lines;
     Lines.LoadFromFile(Args[0]);
-    std::printf("format: %s\nlines: %d\n", FormatName(Lines.GetFileFormat()), Lines.GetCount());
+    WriteOut(Format("format: %s\nlines: %d\n", FormatName(Lines.GetFileFormat()), Lines.GetCount()));
     return 0;
 }
 

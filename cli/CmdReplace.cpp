@@ -8,6 +8,7 @@
 #include "TTextSearch.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -27,7 +28,7 @@ int RunReplace(const TCliArgs &Arguments)
     Control.Lines().LoadFromFile(Args[0]); // the caret goes to (1, 1), nothing selected
     const int Count = Control.SearchReplace(Args[2], Args[3], Options);
     Control.Lines().SaveToFile(Args[1]);
-    std::printf("%d\n", Count);
+    WriteOut(std::to_string(Count) + "\n");
     return 0;
 }
 

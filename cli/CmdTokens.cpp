@@ -22,7 +22,7 @@ namespace
 class TOutput
 {
   public:
-    ~TOutput() { Flush(); }
+    ~TOutput() = default;
     void Number(long long Value)
     {
         char Digits[24];
@@ -38,9 +38,9 @@ class TOutput
     }
     void Flush()
     {
-        if (!FBuffer.empty())
-            std::fwrite(FBuffer.data(), 1, FBuffer.size(), stdout);
+        const std::string Bytes = std::move(FBuffer);
         FBuffer.clear();
+        WriteOut(Bytes);
     }
 
   private:
@@ -78,6 +78,7 @@ int RunTokens(const TCliArgs &Arguments)
             Highlighter.Next();
         }
     }
+    Out.Flush();
     return 0;
 }
 

@@ -52,7 +52,9 @@ int main(int argc, char **argv)
         }
     try
     {
-        return Command->Run(Args);
+        const int Status = Command->Run(Args);
+        FinishOut();
+        return Status;
     }
     catch (const TUsageError &Error)
     {
@@ -67,7 +69,7 @@ int main(int argc, char **argv)
     catch (const std::exception &Error)
     {
         std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", Error.what());
+        std::fprintf(stderr, "%s\n", CliErrorText(Error).c_str());
         return 1;
     }
 }

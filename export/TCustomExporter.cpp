@@ -288,8 +288,18 @@ void TCustomExporter::Clear()
 void TCustomExporter::SaveToFile(const std::string &FileName)
 {
     TReplacementFile File(FileName);
-    SaveToStream(File);
-    File.Commit();
+    try
+    {
+        File.Reserve(static_cast<std::int64_t>(FBuffer.View().size()));
+        SaveToStream(File);
+        File.Commit();
+    }
+    catch (EStreamError &Error)
+    {
+        if (Error.Reason().empty())
+            Error.SetContext(FileName, File.LastFailure());
+        throw;
+    }
 }
 
 void TCustomExporter::SaveToStream(TStream &Stream)

@@ -9,11 +9,13 @@
 // Build: cmake -S . -B build-fuzz-editcontrol -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
 //        -DTESVOR_FUZZ=ON -DTESVOR_GUI=OFF -DTESVOR_TESTS=OFF -DTESVOR_BENCH=OFF
 // Run:   build-fuzz-editcontrol/fuzz/fuzz_editcontrol -max_total_time=60
+// Inputs of up to 1 KB run well under a second each (-max_len=1024 -timeout=1).
 
 #include "TCustomEditControl.h"
 #include "TGeneralHighlighter.h"
 #include "TMemoryClipboard.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -76,6 +78,24 @@ void CheckPositions(const TCustomEditControl &Control)
     }
 }
 
+// Select-all, copy and paste double the text each round; a harness that let them would
+// spend its time on huge documents instead of exploring. Pastes that would take the
+// text past these sizes are skipped.
+constexpr std::size_t MaxTextBytes = 64 * 1024;
+constexpr std::size_t MaxTextRows = 2000;
+
+bool PasteStaysSmall(const TCustomEditControl &Control, const TMemoryClipboard &Clipboard)
+{
+    const TLineList &Lines = Control.Lines();
+    std::size_t Bytes = 0;
+    for (int Index = 0; Index < Lines.GetCount(); ++Index)
+        Bytes += Lines.Get(Index).size();
+    const std::string Pasted = Clipboard.GetText();
+    const auto Rows = static_cast<std::size_t>(std::count(Pasted.begin(), Pasted.end(), '\n') +
+                                               std::count(Pasted.begin(), Pasted.end(), '\r'));
+    return Bytes + Pasted.size() <= MaxTextBytes && static_cast<std::size_t>(Lines.GetCount()) + Rows <= MaxTextRows;
+}
+
 TPoint RandomPoint(TReader &In, const TCustomEditControl &Control)
 {
     const int Rows = Control.Lines().GetCount() + 1;
@@ -105,7 +125,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
     {
         const int Op = In.Small(24);
         if (Op < 8)
-            Control.ExecuteCommand(static_cast<TEditCommand>(In.Small(ecSetMarker9 + 1)), static_cast<char>(In.Byte()));
+        {
+            const auto Command = static_cast<TEditCommand>(In.Small(ecSetMarker9 + 1));
+            const auto Char = static_cast<char>(In.Byte());
+            if (Command != ecPaste || PasteStaysSmall(Control, Clipboard))
+                Control.ExecuteCommand(Command, Char);
+        }
         else if (Op < 10)
             Control.ExecuteCommand(ecChar, static_cast<char>(In.Byte()));
         else if (Op == 10)

@@ -65,30 +65,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
     if (Original.size() > 200)
         return 0;
 
+    // The replacement's rows: its line breaks (CR LF, CR or LF) split it. Each
+    // replacement brings its own rows, so a CR ending one and an LF starting the next
+    // are two breaks, not one.
+    std::vector<std::string> ReplacementRows(1);
+    for (std::size_t I = 0; I < Replacement.size(); ++I)
+        if (Replacement[I] == '\r' || Replacement[I] == '\n')
+        {
+            if (Replacement[I] == '\r' && I + 1 < Replacement.size() && Replacement[I + 1] == '\n')
+                ++I;
+            ReplacementRows.emplace_back();
+        }
+        else
+            ReplacementRows.back() += Replacement[I];
+
     std::vector<std::string> Expected;
     int ExpectedCount = 0;
     for (const std::string &Line : Original)
     {
-        std::string Result;
+        std::string Row;
         std::size_t Copied = 0;
         for (int Position : PlainSearch::FindAll(Line, Pattern, MatchCase, WholeWord))
         {
-            Result += Line.substr(Copied, static_cast<std::size_t>(Position - 1) - Copied) + Replacement;
+            Row += Line.substr(Copied, static_cast<std::size_t>(Position - 1) - Copied) + ReplacementRows[0];
+            for (std::size_t R = 1; R < ReplacementRows.size(); ++R)
+            {
+                Expected.push_back(Row);
+                Row = ReplacementRows[R];
+            }
             Copied = static_cast<std::size_t>(Position - 1) + Pattern.size();
             ++ExpectedCount;
         }
-        Result += Line.substr(Copied);
-        // Line breaks of the replacement (CR LF, CR or LF) make rows of the line.
-        std::size_t Start = 0;
-        for (std::size_t I = 0; I < Result.size(); ++I)
-            if (Result[I] == '\r' || Result[I] == '\n')
-            {
-                Expected.push_back(Result.substr(Start, I - Start));
-                if (Result[I] == '\r' && I + 1 < Result.size() && Result[I + 1] == '\n')
-                    ++I;
-                Start = I + 1;
-            }
-        Expected.push_back(Result.substr(Start));
+        Expected.push_back(Row + Line.substr(Copied));
     }
 
     TSearchOptions Options = {ssoReplaceAll, ssoEntireScope};

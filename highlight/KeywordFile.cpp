@@ -1,9 +1,12 @@
 #include "KeywordFile.h"
 
+#include "CodePage.h"
 #include "Streams.h"
 #include "Strings.h"
 #include "TGeneralHighlighter.h"
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <system_error>
 
@@ -15,6 +18,7 @@ std::vector<std::string_view> SplitKeywordContent(std::string_view Content)
     if (Nul != std::string_view::npos)
         Content = Content.substr(0, Nul);
     std::vector<std::string_view> Lines;
+    Lines.reserve(static_cast<std::size_t>(std::count(Content.begin(), Content.end(), '\n')) + 1);
     std::size_t Start = 0;
     while (Start < Content.size())
     {
@@ -37,21 +41,101 @@ std::vector<std::string_view> SplitKeywordContent(std::string_view Content)
     return Lines;
 }
 
+namespace
+{
+
+// The whole file; its reported size is only a hint (see TLineList).
+std::string ReadWholeFile(const std::string &FileName)
+{
+    TFileStream File(FileName, TFileStream::fmOpenRead); // regular files only, never waits
+    std::string Content;
+    const std::int64_t Hint = File.GetSize();
+    Content.resize(static_cast<std::size_t>(Hint > 0 ? Hint : 0) + 4096);
+    File.SetPosition(0);
+    std::size_t Size = 0;
+    for (;;)
+    {
+        const std::size_t Got = File.Read(Content.data() + Size, Content.size() - Size);
+        Size += Got;
+        if (Got == 0)
+            break;
+        if (Size == Content.size())
+            Content.resize(Content.size() * 2);
+    }
+    Content.resize(Size);
+    return Content;
+}
+
+// The entries a sorted list without duplicates ends up with after adding Lines one by
+// one: in its order, each first spelling of equal entries. Sorting once costs n log n
+// where adding one by one moves the array's tail for each entry.
+std::vector<std::string_view> SortedFirstSpellings(std::vector<std::string_view> Lines, TStringList::TCompare Compare)
+{
+    if (Compare == CodePage::CompareText)
+    {
+        // The keyword comparison through byte keys, all in one block: the sort compares
+        // with memcmp, and equal positions keep the file's order.
+        std::size_t Bytes = 0;
+        for (const std::string_view Line : Lines)
+            Bytes += Line.size();
+        std::string Keys;
+        Keys.reserve(Bytes);
+        struct TKeyed
+        {
+            std::size_t Offset;
+            std::size_t Length;
+            std::size_t Index;
+        };
+        std::vector<TKeyed> Keyed(Lines.size());
+        for (std::size_t I = 0; I < Lines.size(); ++I)
+        {
+            Keyed[I] = {Keys.size(), Lines[I].size(), I};
+            Keys += CodePage::SortKey(Lines[I]);
+        }
+        const auto KeyOf = [&Keys](const TKeyed &Entry) {
+            return std::string_view(Keys).substr(Entry.Offset, Entry.Length);
+        };
+        std::sort(Keyed.begin(), Keyed.end(), [&KeyOf](const TKeyed &A, const TKeyed &B) {
+            const int C = KeyOf(A).compare(KeyOf(B));
+            return C != 0 ? C < 0 : A.Index < B.Index;
+        });
+        std::vector<std::string_view> Result;
+        Result.reserve(Keyed.size());
+        for (std::size_t I = 0; I < Keyed.size(); ++I)
+            if (I == 0 || KeyOf(Keyed[I]) != KeyOf(Keyed[I - 1]))
+                Result.push_back(Lines[Keyed[I].Index]);
+        return Result;
+    }
+    std::stable_sort(Lines.begin(), Lines.end(),
+                     [Compare](std::string_view A, std::string_view B) { return Compare(A, B) < 0; });
+    const auto Last = std::unique(Lines.begin(), Lines.end(),
+                                  [Compare](std::string_view A, std::string_view B) { return Compare(A, B) == 0; });
+    Lines.erase(Last, Lines.end());
+    return Lines;
+}
+
+} // namespace
+
 void LoadKeywordList(TStrings &List, const std::string &FileName)
 {
-    std::string Content;
-    {
-        TFileStream File(FileName, TFileStream::fmOpenRead);
-        const std::int64_t Size = File.GetSize();
-        Content.resize(static_cast<std::size_t>(Size));
-        File.SetPosition(0);
-        if (Size > 0)
-            File.ReadBuffer(Content.data(), Content.size());
-    }
+    const std::string Content = ReadWholeFile(FileName);
+    std::vector<std::string_view> Lines = SplitKeywordContent(Content);
+    auto *Sorted = dynamic_cast<TStringList *>(&List);
+    const bool SortOnce = Sorted != nullptr && Sorted->GetSorted() && Sorted->GetDuplicates() == TDuplicates::dupIgnore;
+    if (SortOnce)
+        Lines = SortedFirstSpellings(std::move(Lines), Sorted->GetCompare());
     TUpdateBracket Bracket(List);
     List.Clear();
-    for (std::string_view Line : SplitKeywordContent(Content))
-        List.Add(Line);
+    if (Sorted != nullptr)
+        Sorted->Reserve(static_cast<int>(std::min<std::size_t>(Lines.size(), INT_MAX)));
+    for (std::string_view Line : Lines)
+    {
+        // Already in order and unique: each goes to the end, without a search.
+        if (SortOnce)
+            List.Insert(List.GetCount(), Line);
+        else
+            List.Add(Line);
+    }
 }
 
 std::string KeywordFileBesideExecutable()

@@ -1,5 +1,6 @@
 #include "CodePage.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -22,6 +23,8 @@ struct Tables
     std::array<unsigned char, 256> Upper{};
     std::array<std::uint8_t, 256> Class{};
     std::array<std::uint16_t, 256> SortWeight{};
+    // The weights renumbered densely: at most 256 distinct ones, so one byte each.
+    std::array<unsigned char, 256> SortRank{};
     std::array<char32_t, 256> Unicode{};
 };
 
@@ -102,6 +105,11 @@ Tables BuildTables()
             Weight = static_cast<std::uint16_t>(0x100 + B);
         T.SortWeight[B] = Weight;
     }
+    std::array<std::uint16_t, 256> Distinct = T.SortWeight;
+    std::sort(Distinct.begin(), Distinct.end());
+    const auto End = std::unique(Distinct.begin(), Distinct.end());
+    for (int B = 0; B < 256; ++B)
+        T.SortRank[B] = static_cast<unsigned char>(std::lower_bound(Distinct.begin(), End, T.SortWeight[B]) - Distinct.begin());
     return T;
 }
 
@@ -131,6 +139,15 @@ int CompareText(std::string_view A, std::string_view B)
     if (A.size() == B.size())
         return 0;
     return A.size() < B.size() ? -1 : 1;
+}
+
+std::string SortKey(std::string_view Text)
+{
+    const Tables &T = TheTables();
+    std::string Key(Text.size(), '\0');
+    for (std::size_t I = 0; I < Text.size(); ++I)
+        Key[I] = static_cast<char>(T.SortRank[static_cast<unsigned char>(Text[I])]);
+    return Key;
 }
 
 std::string LowerCase(std::string_view Text)

@@ -21,6 +21,10 @@ bool IsAlphaNumeric(unsigned char Byte);
 // Symbols sort before digits, digits before letters; a letter and its other case
 // compare equal; an accented letter sorts after its base letter.
 int CompareText(std::string_view A, std::string_view B);
+// A byte string that orders as Text does under CompareText when compared bytewise
+// (shorter first on a common prefix), so that sorting many strings can compare keys
+// with memcmp: CompareText(A, B) has the sign of SortKey(A).compare(SortKey(B)).
+std::string SortKey(std::string_view Text);
 
 // Whole-string lower and upper case with the code page's rules.
 std::string LowerCase(std::string_view Text);

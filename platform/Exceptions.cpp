@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 std::string Format(const char *Pattern, ...)
@@ -55,3 +56,5 @@ EStringListError EStringListError::BadIndex(long long Index)
 }
 
 ELineList::ELineList(long long Index) : EStringListError(Format("Invalid stringlist index %lld", Index)) {}
+
+std::string SystemErrorText(int ErrorNumber) { return std::strerror(ErrorNumber); }

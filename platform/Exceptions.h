@@ -25,11 +25,28 @@ public:
     EOutOfMemory() : Exception("Out of memory") {}
 };
 
+// A file or stream failure. Besides the message, it may carry the file's path and the
+// system's reason, for tools that report more than the message (the editor shows the
+// message alone).
 class EStreamError : public Exception
 {
 public:
     using Exception::Exception;
+    void SetContext(std::string_view Path, std::string_view Reason)
+    {
+        FPath = Path;
+        FReason = Reason;
+    }
+    const std::string &Path() const { return FPath; }
+    const std::string &Reason() const { return FReason; }
+
+private:
+    std::string FPath;
+    std::string FReason;
 };
+
+// The system's text for an errno value ("No space left on device").
+std::string SystemErrorText(int ErrorNumber);
 
 // "Cannot open file %s"
 class EFOpenError : public EStreamError

@@ -36,18 +36,40 @@ TFileStream::TFileStream(const std::string &FileName, TMode Mode) : FFileName(Fi
     {
         FHandle = ::open(FileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (FHandle < 0)
-            throw EFCreateError(FileName);
+        {
+            EFCreateError Error(FileName);
+            Error.SetContext(FileName, SystemErrorText(errno));
+            throw Error;
+        }
         return;
     }
-    FHandle = ::open(FileName.c_str(), (Mode == fmOpenRead ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    // Without blocking: opening a FIFO would wait for a writer. Only a regular file is a
+    // file to read; a FIFO, socket or device could block or never end.
+    FHandle = ::open(FileName.c_str(), (Mode == fmOpenRead ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    std::string Reason = FHandle < 0 ? SystemErrorText(errno) : std::string();
     struct stat Info{};
-    if (FHandle >= 0 && (::fstat(FHandle, &Info) != 0 || S_ISDIR(Info.st_mode)))
+    if (FHandle >= 0)
     {
-        ::close(FHandle);
-        FHandle = -1;
+        if (::fstat(FHandle, &Info) != 0)
+            Reason = SystemErrorText(errno);
+        else if (S_ISDIR(Info.st_mode))
+            Reason = SystemErrorText(EISDIR);
+        else if (!S_ISREG(Info.st_mode))
+            Reason = "not a regular file";
+        else
+            ::fcntl(FHandle, F_SETFL, ::fcntl(FHandle, F_GETFL) & ~O_NONBLOCK);
+        if (!Reason.empty())
+        {
+            ::close(FHandle);
+            FHandle = -1;
+        }
     }
     if (FHandle < 0)
-        throw EFOpenError(FileName);
+    {
+        EFOpenError Error(FileName);
+        Error.SetContext(FileName, Reason);
+        throw Error;
+    }
 }
 
 TFileStream::~TFileStream()
@@ -64,7 +86,14 @@ std::size_t TFileStream::Read(void *Buffer, std::size_t Count)
         const ssize_t Got = ::read(FHandle, static_cast<char *>(Buffer) + Done, Count - Done);
         if (Got < 0 && errno == EINTR)
             continue;
-        if (Got <= 0)
+        if (Got < 0)
+        {
+            // Not the end of the file: the caller must not take the bytes so far as all.
+            EReadError Error;
+            Error.SetContext(FFileName, SystemErrorText(errno));
+            throw Error;
+        }
+        if (Got == 0)
             break;
         Done += static_cast<std::size_t>(Got);
     }

@@ -38,12 +38,15 @@ class TFileStream : public TStream
 public:
     enum TMode { fmOpenRead, fmOpenReadWrite, fmCreate };
 
-    // Raises EFOpenError ("Cannot open file %s") or, for fmCreate, EFCreateError.
+    // Raises EFOpenError ("Cannot open file %s") or, for fmCreate, EFCreateError. The
+    // open modes take regular files only, and never wait: a FIFO, socket or device
+    // fails at once.
     TFileStream(const std::string &FileName, TMode Mode);
     ~TFileStream() override;
     TFileStream(const TFileStream &) = delete;
     TFileStream &operator=(const TFileStream &) = delete;
 
+    // Stops early only at the end of the file; a failure of the system raises EReadError.
     std::size_t Read(void *Buffer, std::size_t Count) override;
     std::size_t Write(const void *Buffer, std::size_t Count) override;
     std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override;

@@ -73,6 +73,9 @@ public:
     void SetSorted(bool Sorted);
     bool GetSorted() const { return FSorted; }
     void SetDuplicates(TDuplicates Duplicates) { FDuplicates = Duplicates; }
+    TDuplicates GetDuplicates() const { return FDuplicates; }
+    // Makes room for Count entries, so that adding that many moves none.
+    void Reserve(int Count) { FItems.reserve(Count > 0 ? static_cast<std::size_t>(Count) : 0); }
     void SetCompare(TCompare Compare); // default: byte order
     TCompare GetCompare() const { return FCompare; }
 

@@ -5,6 +5,7 @@
 #include "TLineStore.h"
 #include "TReplacementFile.h"
 #include "TTextFileWriter.h"
+#include "TextLimits.h"
 
 #include <algorithm>
 #include <climits>
@@ -350,24 +351,87 @@ int TLineList::GetLengthOfLongestLine() const
 void TLineList::LoadFromFile(const std::string &FileName)
 {
     TFileStream Stream(FileName, TFileStream::fmOpenRead); // "Cannot open file %s"
-    LoadFromStream(Stream);
+    Load(Stream, FileName);
 }
 
 void TLineList::LoadFromStream(TStream &Stream)
+{
+    Load(Stream, {});
+}
+
+namespace
+{
+
+// Reads the stream from its start to its end into one block with one spare byte after
+// the data. The size is only a hint: files such as those of /proc report 0 and have
+// bytes all the same, and a file may grow while it is read.
+char *ReadWhole(TStream &Stream, std::size_t &Size, std::size_t &Capacity)
+{
+    const std::int64_t Hint = Stream.GetSize();
+    Stream.SetPosition(0);
+    Capacity = (Hint > 0 ? static_cast<std::size_t>(Hint) : 0) + 1;
+    TBlockGuard Block{static_cast<char *>(LargeBlock::Allocate(Capacity)), Capacity};
+    Size = Stream.Read(Block.Block, Capacity - 1);
+    for (;;)
+    {
+        // Full: try a little more before growing, so that a file whose size was right
+        // (nearly always) is held in a block of exactly its size.
+        char Probe[65536];
+        const std::size_t Got = Size + 1 == Capacity ? Stream.Read(Probe, sizeof Probe) : 0;
+        if (Got == 0)
+            break;
+        const std::size_t Grown = std::max(Capacity * 2, Capacity + Got);
+        Block.Block = static_cast<char *>(LargeBlock::Resize(Block.Block, Capacity, Grown));
+        Block.Bytes = Capacity = Grown;
+        std::memcpy(Block.Block + Size, Probe, Got);
+        Size += Got;
+        Size += Stream.Read(Block.Block + Size, Capacity - 1 - Size);
+    }
+    return Block.HandOver();
+}
+
+// Checks the lines of the data against the limits before anything is changed. Only data
+// that could pass a limit is scanned, so an ordinary file is still scanned once.
+void CheckLimits(const char *First, std::size_t Size, std::string_view Name)
+{
+    if (Size <= TextLimits::MaxLineBytes && Size <= TextLimits::MaxLineCount)
+        return;
+    const char *const End = First + Size;
+    const char *Line = First;
+    std::size_t Count = 0;
+    while (Line < End)
+    {
+        const char *const Break = LineBreakScan::FindBreak(Line, End);
+        if (++Count > TextLimits::MaxLineCount)
+            throw TooManyLinesError(Name);
+        if (static_cast<std::size_t>(Break - Line) > TextLimits::MaxLineBytes)
+            throw LineTooLongError(static_cast<long long>(Count), Name);
+        const char *Next = Break;
+        if (Next < End && *Next == '\r')
+            ++Next;
+        if (Next < End && *Next == '\n')
+            ++Next;
+        if (Next < End && *Next == '\0')
+            ++Next;
+        Line = Next;
+    }
+}
+
+} // namespace
+
+void TLineList::Load(TStream &Stream, std::string_view Name)
 {
     bool SawCr = false;
     bool SawLf = false;
     {
         TUpdateBracket Bracket(*this);
-        const std::int64_t Size64 = Stream.GetSize();
-        if (Size64 < 0)
-            throw EReadError();
-        const auto Size = static_cast<std::size_t>(Size64);
-        Stream.SetPosition(0);
-        // One spare byte: the NUL that ends a last line without a break.
-        TBlockGuard Arena{static_cast<char *>(LargeBlock::Allocate(Size + 1)), Size + 1};
-        Stream.ReadBuffer(Arena.Block, Size); // a failure here leaves the list as it was
+        std::size_t Size = 0;
+        std::size_t Capacity = 0;
+        // A failure while reading or checking leaves the list as it was.
+        char *const Data = ReadWhole(Stream, Size, Capacity);
+        TBlockGuard Arena{Data, Capacity};
         Arena.Block[Size] = '\0';
+        CheckLimits(Arena.Block, Size, Name);
 
         // One scan finds the breaks and appends the records as it goes, growing the array
         // by the usual rule: the columns are mapped blocks grown with mremap, so growing
@@ -376,7 +440,7 @@ void TLineList::LoadFromStream(TStream &Stream)
         Clear();
         TLineStore &Store = FImpl->Store;
         char *const First = Arena.Block;
-        Store.AdoptArena(Arena.HandOver(), Size + 1);
+        Store.AdoptArena(Arena.HandOver(), Capacity);
         const char *const End = First + Size;
         const char *Line = First;
         const bool NotifyAdded = static_cast<bool>(OnAdded);
@@ -418,15 +482,30 @@ void TLineList::LoadFromStream(TStream &Stream)
 
 void TLineList::SaveToFile(const std::string &FileName) const
 {
+    const std::string_view Break = TTextFiler::LineBreakOf(FImpl->FileFormat);
+    const TLineStore &Store = FImpl->Store;
+    const int Count = Store.Count();
+    std::int64_t Total = 0;
+    for (int I = 0; I < Count; ++I)
+        Total += static_cast<std::int64_t>(Store.Record(I).FLength + Break.size());
     TReplacementFile File(FileName);
+    try
     {
-        TTextFileWriter Writer(File, FImpl->FileFormat);
-        const int Count = GetCount();
-        for (int I = 0; I < Count; ++I)
-            Writer.WriteLine(FImpl->Store.Text(I));
-        Writer.Flush();
+        File.Reserve(Total);
+        {
+            TTextFileWriter Writer(File, FImpl->FileFormat);
+            for (int I = 0; I < Count; ++I)
+                Writer.WriteLine(Store.Text(I));
+            Writer.Flush();
+        }
+        File.Commit();
     }
-    File.Commit();
+    catch (EStreamError &Error)
+    {
+        if (Error.Reason().empty())
+            Error.SetContext(FileName, File.LastFailure());
+        throw;
+    }
 }
 
 void TLineList::SaveToStream(TStream &Stream) const

@@ -91,8 +91,11 @@ public:
     int GetLengthOfLongestLine() const;
 
     // Reading splits at CR, LF and NUL (CR LF, and a NUL right after a break, are one
-    // break) and remembers the convention. Errors: "Cannot open file %s", the list and
-    // its format unchanged.
+    // break) and remembers the convention. It reads to the end of the data, whatever
+    // size the file reports. Errors, the list and its format unchanged: "Cannot open
+    // file %s" (also for anything but a regular file), "Stream read error", and
+    // ETextLimit for a line or a line count beyond TextLimits ("Line N of PATH is
+    // longer than 2147483647 bytes").
     void LoadFromFile(const std::string &FileName);
     void LoadFromStream(TStream &Stream);
     // Writes every line with the remembered break, into a temporary file that replaces
@@ -117,6 +120,8 @@ protected:
     void SetUpdateState(bool Updating) override;
 
 private:
+    void Load(TStream &Stream, std::string_view Name);
+
     struct TImpl;
     TImpl *FImpl;
 };

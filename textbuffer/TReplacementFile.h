@@ -1,17 +1,27 @@
 #pragma once
-// A file that replaces another only when it is complete: the bytes go to a new
-// temporary file in the target's directory, and Commit flushes it to disk and renames
-// it over the target. Until then the target keeps its old content; a replacement that
-// is released without Commit removes its temporary file.
+// Saving a file so that a failure or a kill never leaves it half written, and so that
+// the file stays the same file: its other names (hard links), its owner and its group
+// keep seeing it. Three ways, chosen when the object is made:
 //
-// - A target that is a symbolic link is written through: the file the link points at
-//   is replaced, the link stays.
-// - An existing target keeps its permission bits (and, where allowed, its owner).
-// - An existing target that is not a regular file (a device, a pipe) cannot be
-//   renamed over; it is opened and written directly, as before safe saving.
-// - Errors: "Cannot create file %s" (the path as given) when the target is a
-//   directory, is not writable, or the temporary file cannot be made or renamed;
-//   "Stream write error" when the bytes cannot be written or flushed to disk.
+// - twReplace, the usual one: the bytes go to an unnamed file in the target's folder
+//   (O_TMPFILE), which Commit flushes to disk and then gives a name and renames over
+//   the target. A kill before that leaves nothing behind. Where the file system has no
+//   unnamed files, a hidden temporary file is used instead, removed on failure, on
+//   release without Commit and on SIGTERM or SIGINT (SIGKILL leaves it).
+// - twInPlace, where renaming would change the file or is not allowed: a target with
+//   more than one hard link, a target whose owner or group the new file could not get,
+//   or a target in a folder the user cannot write. The target is opened without
+//   truncation; Reserve claims the room first, so that a full disk fails before the old
+//   text is touched; Commit truncates to the bytes written and flushes.
+// - twDirect, for what is not a regular file and cannot be renamed over: a device, a
+//   FIFO with a reader (one without a reader fails at once instead of waiting), and a
+//   descriptor named as /dev/stdout, /dev/stderr, /dev/fd/N or /proc/self/fd/N, which
+//   is written through as it stands (a shell's ">>" appends).
+//
+// A symbolic link is followed: the file it points at is saved, the link stays. A link
+// loop, like anything else that cannot be saved, raises "Cannot create file %s" (the
+// path as given) with nothing changed; a write or flush that fails raises "Stream write
+// error". Both carry the path and the system's reason (EStreamError::Reason).
 
 #include "Streams.h"
 
@@ -19,7 +29,14 @@
 
 class TReplacementFile : public TStream
 {
-public:
+  public:
+    enum class TWay
+    {
+        twReplace,
+        twInPlace,
+        twDirect
+    };
+
     explicit TReplacementFile(const std::string &FileName);
     ~TReplacementFile() override;
     TReplacementFile(const TReplacementFile &) = delete;
@@ -30,25 +47,42 @@ public:
     std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override;
     void SetSize(std::int64_t NewSize) override;
 
+    // Announces how many bytes will be written; see twInPlace. Raises EWriteError when
+    // the disk cannot hold them.
+    void Reserve(std::int64_t Bytes);
     void Commit();
 
-    // The file the bytes go to until Commit (the target itself when written directly).
-    const std::string &TemporaryName() const { return FTemporaryName; }
-    // The file that is replaced: the target with its symbolic links followed.
+    TWay Way() const { return FWay; }
+    // The file that is saved: the target with its symbolic links followed.
     const std::string &ResolvedName() const { return FResolvedName; }
+    // The system's reason for the last failed write or flush ("" when none failed).
+    const std::string &LastFailure() const { return FLastFailure; }
 
-private:
+    // When false, twReplace uses a named temporary file as on file systems without
+    // unnamed ones. For tests.
+    static bool UseUnnamedFiles;
+
+  private:
     static constexpr std::size_t WriteBackStretch = std::size_t{8} << 20;
 
+    bool OpenTemporary(const struct stat *Target);
+    void OpenInPlace();
+    void OpenDescriptor(int Descriptor);
+    void OpenSpecial();
+    void CommitReplace();
     void Discard();
     void StartWriteBack();
+    [[noreturn]] void FailCreate(int ErrorNumber) const;
+    [[noreturn]] void FailWrite(int ErrorNumber);
 
     std::string FFileName;
     std::string FResolvedName;
-    std::string FTemporaryName;
+    std::string FTemporaryName; // the named temporary file, when there is one
+    TWay FWay = TWay::twReplace;
     int FHandle = -1;
+    bool FUnnamed = false;
     std::size_t FWritten = 0;        // bytes written so far (writes are sequential)
     std::size_t FWriteBackStart = 0; // first byte not yet handed to the disk
-    bool FDirect = false;
     bool FCommitted = false;
+    std::string FLastFailure;
 };

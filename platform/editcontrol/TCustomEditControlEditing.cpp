@@ -213,6 +213,8 @@ void TCustomEditControl::TImpl::DeleteSelection()
 
 void TCustomEditControl::TImpl::InsertAtSelection(std::string_view Text, bool ColumnBlock)
 {
+    if (!ColumnBlock && SelectionMode == TSelectionMode::smNormal && SelAvail())
+        CheckEditLimits(SelBegin(), SelEnd(), Text); // before the selection goes
     TEditUndoStep Step(*this);
     DeleteSelection();
     TPoint End = Caret;
@@ -240,6 +242,8 @@ void TCustomEditControl::TImpl::InsertAtSelection(std::string_view Text, bool Co
 
 void TCustomEditControl::TImpl::TypeChar(char Char)
 {
+    if (SelectionMode == TSelectionMode::smNormal && SelAvail())
+        CheckEditLimits(SelBegin(), SelEnd(), std::string_view(&Char, 1)); // before the selection goes
     TEditUndoStep Step(*this, true);
     if (SelAvail())
         DeleteSelection();
@@ -371,6 +375,7 @@ void TCustomEditControl::SetSelTextExternal(std::string_view Text)
     TPoint At = I.Caret;
     if (I.SelAvail())
     {
+        I.CheckEditLimits(I.SelBegin(), I.SelEnd(), Text); // before the selection goes
         At = I.SelBegin();
         I.DeleteText(At, I.SelEnd());
     }

@@ -8,14 +8,16 @@
 // A replace-all without prompting rebuilds each line once (ReplaceLineText: one undo
 // entry per changed line, all in the call's undo block) instead of replacing match by
 // match, which would move the rest of the line once per match and keep one undo entry
-// per match. The last line with a match goes the ordinary way, so that the caret, the
-// selection and the view end exactly as after match-by-match replacing; the lines
-// before it replay the view's moves (the caret to the line's start, scrolled into view
-// with centring), which are all that a match leaves behind once the next one is taken.
+// per match: the time is linear in the text however many matches a line holds. Only
+// the last match taken goes the ordinary way, so that the caret, the selection and the
+// view end exactly as after match-by-match replacing; the lines before replay the
+// view's moves (the caret to the line's start, scrolled into view with centring), which
+// are all that a match leaves behind once the next one is taken.
 
 #include "TCustomEditControl.h"
 
 #include "Exceptions.h"
+#include "TextLimits.h"
 #include "TTextSearchCustom.h"
 
 #include <algorithm>
@@ -313,85 +315,126 @@ private:
         return FReplaceAll && !FPrompting && !FControl.GetReadOnly() && FReplaceRows == 0;
     }
 
-    // A line with the matches the area takes replaced, and their number.
-    struct TRebuiltLine
+    // The matches the area takes in one line: the engine's positions in ascending order
+    // and the index of the one taken last (the rightmost forward, the leftmost
+    // backward).
+    struct TTakenMatches
     {
         int Line = 0;
-        int Count = 0;
-        std::string Text;
+        int PatternLength = 0;
+        std::vector<int> Found;
     };
 
-    // False when the area takes no match of Line. The area's end column is never moved
-    // here: in a forward search only the area's last line moves it, and that line, when
-    // it has a match, is the last line with one and goes the ordinary way.
-    bool RebuildLine(int Line, TRebuiltLine &Out)
+    // False when the area takes no match of Line.
+    bool TakeMatches(int Line, TTakenMatches &Out)
     {
-        const std::string_view Text = FControl.Lines().Get(Line - 1);
-        const int Matches = FEngine.FindAll(Text);
+        const int Matches = FEngine.FindAll(FControl.Lines().Get(Line - 1));
         if (Matches == 0)
             return false;
+        // In a forward search the area's last line moves the area's end with each
+        // replacement, which keeps it at the same character of the original text.
+        const bool EndMoves = !FBackwards && FArea.Shape != TAreaShape::asColumn && Line == FArea.End.Y;
         const int ReplaceLength = static_cast<int>(FReplaceText.size());
-        FTaken.clear();
+        Out.Line = Line;
+        Out.PatternLength = FEngine.GetLength(0);
+        Out.Found.clear();
         int Offset = 0;
         for (int K = 0; K < Matches; ++K)
         {
             const int Index = FBackwards ? Matches - 1 - K : K;
             const int Found = FEngine.GetResult(Index);
             const int Length = FEngine.GetLength(Index);
-            if (!FArea.Accepts(Line, Found + Offset, Length))
+            TSearchArea Area = FArea;
+            if (EndMoves)
+                Area.End.X += Offset;
+            if (!Area.Accepts(Line, Found + Offset, Length))
                 continue;
-            FTaken.push_back(Found);
+            Out.Found.push_back(Found);
             if (!FBackwards)
                 Offset += ReplaceLength - Length;
         }
-        if (FTaken.empty())
-            return false;
         if (FBackwards)
-            std::reverse(FTaken.begin(), FTaken.end());
-
-        const auto PatternLength = static_cast<std::size_t>(FEngine.GetLength(0));
-        Out.Line = Line;
-        Out.Count = static_cast<int>(FTaken.size());
-        Out.Text.clear();
-        Out.Text.reserve(Text.size() + FTaken.size() * FReplaceText.size());
-        std::size_t Copied = 0;
-        for (const int Found : FTaken)
-        {
-            const auto Start = static_cast<std::size_t>(Found - 1);
-            Out.Text.append(Text.substr(Copied, Start - Copied));
-            Out.Text.append(FReplaceText);
-            Copied = Start + PatternLength;
-        }
-        Out.Text.append(Text.substr(Copied));
-        return true;
+            std::reverse(Out.Found.begin(), Out.Found.end());
+        return !Out.Found.empty();
     }
 
-    void CommitLine(const TRebuiltLine &Rebuilt)
+    // The line with its taken matches replaced, all but the one at Skip (none when Skip
+    // is past the end). Raises ETextLimit, before anything changes, when the line would
+    // pass the limit.
+    std::string RebuiltText(const TTakenMatches &Taken, std::size_t Skip) const
     {
-        FCount += Rebuilt.Count;
-        ShowLine(Rebuilt.Line);
-        FControl.ReplaceLineText(Rebuilt.Line - 1, Rebuilt.Text);
+        const std::string_view Text = FControl.Lines().Get(Taken.Line - 1);
+        const auto PatternLength = static_cast<std::size_t>(Taken.PatternLength);
+        const std::size_t Replaced = Taken.Found.size() - (Skip < Taken.Found.size() ? 1 : 0);
+        const std::size_t Length = Text.size() - Replaced * PatternLength + Replaced * FReplaceText.size();
+        CheckEditedLineLength(Length, Taken.Line);
+        std::string Result;
+        Result.reserve(Length);
+        std::size_t Copied = 0;
+        for (std::size_t K = 0; K < Taken.Found.size(); ++K)
+        {
+            if (K == Skip)
+                continue;
+            const auto Start = static_cast<std::size_t>(Taken.Found[K] - 1);
+            Result.append(Text.substr(Copied, Start - Copied));
+            Result.append(FReplaceText);
+            Copied = Start + PatternLength;
+        }
+        Result.append(Text.substr(Copied));
+        return Result;
+    }
+
+    void CommitLine(const TTakenMatches &Taken)
+    {
+        const std::string Text = RebuiltText(Taken, Taken.Found.size());
+        FCount += static_cast<int>(Taken.Found.size());
+        ShowLine(Taken.Line);
+        FControl.ReplaceLineText(Taken.Line - 1, Text);
+    }
+
+    // The last line with a match: every match but the last taken is replaced in one
+    // rebuild, and the last goes the ordinary way, so that the caret, the selection and
+    // the view end as after replacing match by match.
+    void FinishLastLine(const TTakenMatches &Taken)
+    {
+        const std::size_t LastTaken = FBackwards ? 0 : Taken.Found.size() - 1;
+        const int Found = Taken.Found[LastTaken];
+        const int ReplaceLength = static_cast<int>(FReplaceText.size());
+        // Forward, the replacements before it moved it; backward, they all lie after it.
+        const int Position =
+            FBackwards ? Found : Found + static_cast<int>(LastTaken) * (ReplaceLength - Taken.PatternLength);
+        if (Taken.Found.size() > 1)
+        {
+            const std::string Text = RebuiltText(Taken, LastTaken);
+            FCount += static_cast<int>(Taken.Found.size()) - 1;
+            ShowLine(Taken.Line);
+            FControl.ReplaceLineText(Taken.Line - 1, Text);
+        }
+        ++FCount;
+        SelectMatch(Taken.Line, Position, Taken.PatternLength);
+        FEngine.Replace(FReplaceText, &FControl);
+        if (!FBackwards)
+            FControl.SetCaretX(Position + ReplaceLength);
     }
 
     void RebuildLines()
     {
         // Each line with a match is committed when the next one is found, so the last
         // one is known when the walk ends.
-        TRebuiltLine Pending;
-        TRebuiltLine Next;
+        TTakenMatches Pending;
+        TTakenMatches Next;
         bool HavePending = false;
         for (int Line = FirstLine(); InArea(Line); Line += LineStep())
         {
-            if (!RebuildLine(Line, Next))
+            if (!TakeMatches(Line, Next))
                 continue;
             if (HavePending)
                 CommitLine(Pending);
             std::swap(Pending, Next);
             HavePending = true;
         }
-        int AddedRows = 0;
         if (HavePending)
-            SearchLine(Pending.Line, AddedRows);
+            FinishLastLine(Pending);
     }
 
     TCustomEditControl &FControl;
@@ -409,7 +452,6 @@ private:
     int FCount = 0;
     bool FPaintLocked = false;
     bool FUndoBlockBegun = false;
-    std::vector<int> FTaken; // the engine's positions of the matches taken in a line
 };
 
 } // namespace

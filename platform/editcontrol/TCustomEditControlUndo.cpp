@@ -16,6 +16,7 @@
 
 #include "TCustomHighlighter.h"
 #include "TEditControlImpl.h"
+#include "TextLimits.h"
 
 #include <algorithm>
 #include <utility>
@@ -228,6 +229,77 @@ TEditChange &TCustomEditControl::TImpl::RecordChange()
     return Change;
 }
 
+namespace
+{
+
+// The shape of inserted text: its row count and the lengths that matter for the limits.
+struct TPiecesShape
+{
+    std::size_t Count = 1;
+    std::size_t First = 0;
+    std::size_t Last = 0;
+    std::size_t LongestBetween = 0;
+
+    void Add(std::size_t Index, std::size_t Length)
+    {
+        Count = Index + 1;
+        if (Index == 0)
+            First = Length;
+        else if (Last > LongestBetween && Index > 1)
+            LongestBetween = Last;
+        Last = Length;
+    }
+};
+
+} // namespace
+
+void TCustomEditControl::TImpl::CheckEditLimits(TPoint B, TPoint E, const TEditText &Pieces) const
+{
+    TPiecesShape Shape;
+    for (int Index = 0; Index < Pieces.Count(); ++Index)
+        Shape.Add(static_cast<std::size_t>(Index), Pieces.Piece(Index).size());
+    CheckEditLimits(B, E, Shape.Count, Shape.First, Shape.Last, Shape.LongestBetween);
+}
+
+void TCustomEditControl::TImpl::CheckEditLimits(TPoint B, TPoint E, std::string_view Text) const
+{
+    // Split as SplitIntoPieces does, without copying.
+    TPiecesShape Shape;
+    std::size_t Piece = 0;
+    std::size_t Start = 0;
+    for (std::size_t Index = 0; Index < Text.size(); ++Index)
+    {
+        if (Text[Index] != '\r' && Text[Index] != '\n')
+            continue;
+        Shape.Add(Piece++, Index - Start);
+        if (Text[Index] == '\r' && Index + 1 < Text.size() && Text[Index + 1] == '\n')
+            ++Index;
+        Start = Index + 1;
+    }
+    Shape.Add(Piece, Text.size() - Start);
+    CheckEditLimits(B, E, Shape.Count, Shape.First, Shape.Last, Shape.LongestBetween);
+}
+
+void TCustomEditControl::TImpl::CheckEditLimits(TPoint B, TPoint E, std::size_t Count, std::size_t First,
+                                                std::size_t Last, std::size_t LongestBetween) const
+{
+    B = Clamp(B);
+    E = Clamp(E);
+    const auto Head = static_cast<std::size_t>(B.X - 1);
+    const std::size_t Tail = RowText(E.Y).size() - static_cast<std::size_t>(E.X - 1);
+    const std::size_t Rows = static_cast<std::size_t>(RowCount()) - static_cast<std::size_t>(E.Y - B.Y) + Count - 1;
+    if (Rows > TextLimits::MaxLineCount)
+        throw EditedTooManyLinesError();
+    if (Count == 1)
+    {
+        CheckEditedLineLength(Head + First + Tail, B.Y);
+        return;
+    }
+    CheckEditedLineLength(Head + First, B.Y);
+    CheckEditedLineLength(LongestBetween, static_cast<long long>(B.Y) + 1);
+    CheckEditedLineLength(Last + Tail, static_cast<long long>(B.Y + Count - 1));
+}
+
 TPoint TCustomEditControl::TImpl::InsertText(TPoint At, std::string_view Text, bool Typing)
 {
     return InsertPieces(At, SplitIntoPieces(Text), Typing);
@@ -236,6 +308,7 @@ TPoint TCustomEditControl::TImpl::InsertText(TPoint At, std::string_view Text, b
 TPoint TCustomEditControl::TImpl::InsertPieces(TPoint At, TEditText Pieces, bool Typing)
 {
     At = Clamp(At);
+    CheckEditLimits(At, At, Pieces);
     TEditUndoStep Step(*this, Typing);
     // Text inserted right where the step's last insertion ended extends that insertion.
     if (GroupOpen && Pieces.Count() == 1 && !UndoList.Top().Changes.empty())
@@ -266,6 +339,7 @@ void TCustomEditControl::TImpl::DeleteText(TPoint B, TPoint E)
         std::swap(B, E);
     if (B == E)
         return;
+    CheckEditLimits(B, E, std::string_view());
     TEditUndoStep Step(*this);
     TEditChange &Change = RecordChange();
     Change.Kind = TEditChangeKind::ckDelete;
@@ -278,6 +352,7 @@ void TCustomEditControl::TImpl::DeleteText(TPoint B, TPoint E)
 
 void TCustomEditControl::TImpl::ReplaceLine(int Row, std::string_view Text)
 {
+    CheckEditedLineLength(Text.size(), Row);
     TEditUndoStep Step(*this);
     TEditChange &Change = RecordChange();
     Change.Kind = TEditChangeKind::ckReplaceLine;

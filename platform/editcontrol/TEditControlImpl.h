@@ -138,6 +138,14 @@ struct TCustomEditControl::TImpl
     void Rescan(int FromIndex);
     void RescanAll();
 
+    // Raises ETextLimit when putting Pieces in place of the text from B to E (in
+    // document order, inside the text) would make a row or the row count pass
+    // TextLimits; called before an edit changes anything.
+    void CheckEditLimits(TPoint B, TPoint E, const TEditText &Pieces) const;
+    void CheckEditLimits(TPoint B, TPoint E, std::string_view Text) const;
+    void CheckEditLimits(TPoint B, TPoint E, std::size_t Count, std::size_t First, std::size_t Last,
+                         std::size_t LongestBetween) const;
+
     // --- Recorded edits (each part of the current undo step) ---
     TPoint InsertText(TPoint At, std::string_view Text, bool Typing = false);
     TPoint InsertPieces(TPoint At, TEditText Pieces, bool Typing = false);

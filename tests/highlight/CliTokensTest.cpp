@@ -136,13 +136,13 @@ TEST(CliTokens, Errors)
     auto Result = RunCli({"tokens", Missing});
     EXPECT_EQ(Result.ExitCode, 1);
     EXPECT_EQ(Result.Out, "");
-    EXPECT_EQ(Result.Err, "Cannot open file " + Missing + "\n");
+    EXPECT_EQ(Result.Err, "Cannot open file " + Missing + ": No such file or directory\n");
 
     WriteFileBytes(Dir / "a.ini", "x\n");
     const std::string MissingKeywords = (Dir / "kw.dat").string();
     Result = RunCli({"tokens", (Dir / "a.ini").string(), "--keywords", MissingKeywords});
     EXPECT_EQ(Result.ExitCode, 1);
-    EXPECT_EQ(Result.Err, "Cannot open file " + MissingKeywords + "\n");
+    EXPECT_EQ(Result.Err, "Cannot open file " + MissingKeywords + ": No such file or directory\n");
 
     Result = RunCli({"tokens"});
     EXPECT_EQ(Result.ExitCode, 2);

@@ -26,7 +26,7 @@ TEST(IndexCommand, MissingFileAndWrongUsageFail)
     const std::string Missing = (Dir / "none.ini").string();
     const TestSupport::TCliResult NoFile = RunCli({"index", Missing});
     EXPECT_EQ(NoFile.ExitCode, 1);
-    EXPECT_EQ(NoFile.Err, "Cannot open file " + Missing + "\n");
+    EXPECT_EQ(NoFile.Err, "Cannot open file " + Missing + ": No such file or directory\n");
     EXPECT_EQ(NoFile.Out, "");
     EXPECT_EQ(RunCli({"index"}).ExitCode, 2);
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 namespace {
 
 TEST(CodePage, EveryByteRoundTripsThroughUnicodeAndUtf8)
@@ -66,6 +69,27 @@ TEST(CodePage, CompareTextIgnoresCaseAndOrdersConsistently)
     EXPECT_LT(CodePage::CompareText("e", "\xE9"), 0);
     EXPECT_LT(CodePage::CompareText("\xE9", "f"), 0);
     EXPECT_NE(CodePage::CompareText("Weapon ", "Weapon"), 0);
+}
+
+// Sorting by SortKey with bytewise comparison orders as CompareText does, so large
+// lists can be sorted through the keys.
+TEST(CodePage, SortKeyOrdersAsCompareText)
+{
+    std::mt19937 Random(7);
+    const auto RandomText = [&] {
+        std::string Text(Random() % 5, '\0');
+        for (char &C : Text)
+            C = static_cast<char>(Random() % 4 == 0 ? Random() % 256 : "aAbB0_e\xE9\xC9z"[Random() % 10]);
+        return Text;
+    };
+    const auto Sign = [](int Value) { return (Value > 0) - (Value < 0); };
+    for (int I = 0; I < 200000; ++I)
+    {
+        const std::string A = RandomText();
+        const std::string B = RandomText();
+        ASSERT_EQ(Sign(CodePage::SortKey(A).compare(CodePage::SortKey(B))), CodePage::CompareText(A, B))
+            << "[" << A << "] [" << B << "]";
+    }
 }
 
 } // namespace

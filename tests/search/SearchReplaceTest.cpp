@@ -421,8 +421,12 @@ TEST(SearchReplaceFailure, AnExceptionStillClosesPaintLockAndUndoBlock)
         TLines AfterFailure;  // replacements made before stay
     };
     const std::vector<TCase> Cases = {
-        {"engine fails in a replace-all", {ssoReplaceAll}, 2, false, {"x x", "x", "x ab"}},
-        {"engine fails at the first replacement", {ssoReplaceAll}, 1, false, {"x x", "x", "ab ab"}},
+        // Unprompted, the lines are rebuilt whole and only the last match goes through
+        // the engine's Replace.
+        {"engine fails at the last match of a replace-all", {ssoReplaceAll}, 1, false, {"x x", "x", "x ab"}},
+        // With ssoPrompt and no handler every match goes through the engine.
+        {"engine fails at the second match of a prompted replace-all", {ssoReplaceAll, ssoPrompt}, 2, false,
+         {"x ab", "ab", "ab ab"}},
         {"handler fails in a prompted replace-all", {ssoReplaceAll, ssoPrompt}, 100, true, {"ab ab", "ab", "ab ab"}},
     };
     for (const TCase &Case : Cases)

@@ -53,10 +53,10 @@ TEST(CliLines, ErrorsAndUsage)
         std::string Err; // exact, or a prefix when it ends with "..."
     };
     const std::vector<TCase> Cases = {
-        {{"lines", Missing}, 1, "Cannot open file " + Missing + "\n"},
-        {{"lines", Dir.Path().string()}, 1, "Cannot open file " + Dir.Path().string() + "\n"},
-        {{"resave", Missing, (Dir / "out.ini").string()}, 1, "Cannot open file " + Missing + "\n"},
-        {{"resave", (Dir / "in.ini").string(), BadTarget}, 1, "Cannot create file " + BadTarget + "\n"},
+        {{"lines", Missing}, 1, "Cannot open file " + Missing + ": No such file or directory\n"},
+        {{"lines", Dir.Path().string()}, 1, "Cannot open file " + Dir.Path().string() + ": Is a directory\n"},
+        {{"resave", Missing, (Dir / "out.ini").string()}, 1, "Cannot open file " + Missing + ": No such file or directory\n"},
+        {{"resave", (Dir / "in.ini").string(), BadTarget}, 1, "Cannot create file " + BadTarget + ": Not a directory\n"},
         {{"lines"}, 2, "tesvor-cli lines: ..."},
         {{"lines", "a", "b"}, 2, "tesvor-cli lines: ..."},
         {{"resave", "a"}, 2, "tesvor-cli resave: ..."},

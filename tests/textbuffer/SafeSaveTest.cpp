@@ -142,8 +142,13 @@ TEST(SafeSave, PermissionsThatForbidWritingAreHonoured)
     TestSupport::WriteFileBytes(ReadOnlyDir / "target.ini", "old\n");
     fs::permissions(ReadOnlyDir, fs::perms::owner_read | fs::perms::owner_exec);
     const std::string InReadOnlyDir = (ReadOnlyDir / "target.ini").string();
-    EXPECT_EQ(MessageOf<EFCreateError>([&] { List.SaveToFile(InReadOnlyDir); }), "Cannot create file " + InReadOnlyDir);
-    EXPECT_EQ(TestSupport::ReadFileBytes(InReadOnlyDir), "old\n");
+    // A writable file in a folder the user cannot write is saved in place.
+    EXPECT_NO_THROW(List.SaveToFile(InReadOnlyDir));
+    EXPECT_EQ(TestSupport::ReadFileBytes(InReadOnlyDir), "new\r\n");
+    // A new file there cannot be made.
+    const std::string NewInReadOnlyDir = (ReadOnlyDir / "new.ini").string();
+    EXPECT_EQ(MessageOf<EFCreateError>([&] { List.SaveToFile(NewInReadOnlyDir); }),
+              "Cannot create file " + NewInReadOnlyDir);
     fs::permissions(ReadOnlyDir, fs::perms::owner_all);
 
     const fs::path ReadOnlyFile = Dir / "read-only.ini";

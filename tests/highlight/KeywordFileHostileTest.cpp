@@ -1,0 +1,120 @@
+// The keyword file under hostile conditions: files that would block, and a million
+// unsorted keywords.
+
+#include "CodePage.h"
+#include "EditorWindowHighlighting.h"
+#include "Exceptions.h"
+#include "KeywordFile.h"
+#include "TGeneralHighlighter.h"
+#include "TKeywordList.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+std::vector<std::string> Entries(const TStrings &List)
+{
+    std::vector<std::string> Result;
+    for (int I = 0; I < List.GetCount(); ++I)
+        Result.emplace_back(List.Get(I));
+    return Result;
+}
+
+// A keyword file that is a FIFO, or a device, beside the executable is unreadable, as
+// a file others hold open is: "Cannot open file %s" at once, the built-ins stay.
+TEST(KeywordFileHostile, SpecialFilesAreUnreadableAndNeverWaitedFor)
+{
+    TestSupport::TTempDir Dir;
+    const std::string Fifo = (Dir / "Highlight.dat").string();
+    ASSERT_EQ(::mkfifo(Fifo.c_str(), 0644), 0);
+    for (const std::string &Path : {Fifo, std::string("/dev/zero")})
+    {
+        SCOPED_TRACE(Path);
+        TGeneralHighlighter H;
+        ApplyEditorWindowSettings(H);
+        ::alarm(20); // a read that waits ends the test run instead of hanging it
+        try
+        {
+            LoadKeywordFileIfPresent(H, Path);
+            ADD_FAILURE() << "read";
+        }
+        catch (const EFOpenError &Error)
+        {
+            EXPECT_EQ(Error.Message(), "Cannot open file " + Path);
+        }
+        ::alarm(0);
+        EXPECT_EQ(Entries(H.GetKeyWords()), (std::vector<std::string>{"END", "OBJECT", "UPGRADE"}));
+    }
+}
+
+// Many keywords in random order, with spellings that differ only in case: the list is
+// the one adding them one by one gives (each first spelling, in sorted order), and it
+// comes in time (one by one moved the array's tail for every entry: 100 000 keywords
+// took 14 s, a million did not finish in 10 minutes).
+TEST(KeywordFileHostile, ManyUnsortedKeywordsLoadInTimeWithTheFirstSpellings)
+{
+    std::mt19937 Random(16);
+    std::vector<std::string> Words;
+    for (int I = 0; I < 200000; ++I)
+    {
+        std::string Word = "Kw" + std::to_string(Random() % 150000);
+        for (char &C : Word)
+            if (Random() % 3 == 0)
+                C = static_cast<char>(CodePage::ToUpper(static_cast<unsigned char>(C)));
+        Words.push_back(Word);
+    }
+    Words.push_back("");
+    Words.push_back("with blank ");
+    std::string Content;
+    for (const std::string &Word : Words)
+        Content += Word + "\r\n";
+    TestSupport::TTempDir Dir;
+    const std::string Path = (Dir / "Highlight.dat").string();
+    TestSupport::WriteFileBytes(Path, Content);
+
+    TKeywordList Expected;
+    const std::size_t Reference = 20000; // one by one is quadratic: compare on a part
+    for (std::size_t I = 0; I < Reference; ++I)
+        Expected.Add(Words[I]);
+    std::string PartContent;
+    for (std::size_t I = 0; I < Reference; ++I)
+        PartContent += Words[I] + "\n";
+    TestSupport::WriteFileBytes(Dir / "part.dat", PartContent);
+    TKeywordList Part;
+    LoadKeywordList(Part, (Dir / "part.dat").string());
+    EXPECT_EQ(Entries(Part), Entries(Expected));
+
+    TKeywordList All;
+    const auto Start = std::chrono::steady_clock::now();
+    LoadKeywordList(All, Path);
+    const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+    EXPECT_LT(Seconds, 10.0) << "200 000 unsorted keywords";
+    const std::vector<std::string> Loaded = Entries(All);
+    EXPECT_TRUE(std::is_sorted(Loaded.begin(), Loaded.end(), [](const std::string &A, const std::string &B) {
+        return CodePage::CompareText(A, B) < 0;
+    }));
+    EXPECT_TRUE(std::adjacent_find(Loaded.begin(), Loaded.end(), [](const std::string &A, const std::string &B) {
+                    return CodePage::CompareText(A, B) == 0;
+                }) == Loaded.end());
+    // Every word is there, in its first spelling.
+    std::unordered_map<std::string, std::string> FirstSpelling;
+    for (const std::string &Word : Words)
+        FirstSpelling.emplace(CodePage::UpperCase(Word), Word);
+    ASSERT_EQ(Loaded.size(), FirstSpelling.size());
+    for (const std::string &Entry : Loaded)
+        EXPECT_EQ(FirstSpelling[CodePage::UpperCase(Entry)], Entry);
+}
+
+} // namespace
