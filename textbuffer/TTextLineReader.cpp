@@ -36,10 +36,9 @@ bool TTextLineReader::Next(std::string_view &Line)
             return false;
         }
         char *const Break = const_cast<char *>(LineBreakScan::FindBreak(FLineStart + FNoBreakLength, FEnd));
-        // The break, the up to two bytes that may belong to it and one byte after them
-        // must be in the buffer (or the file be read to its end): they decide where the
-        // next line starts and whether there is one.
-        if (FRemaining > 0 && FEnd - Break < 4)
+        // The break and the up to two bytes that may belong to it must be in the buffer
+        // (or the file be read to its end): they decide where the next line starts.
+        if (FRemaining > 0 && FEnd - Break < 3)
         {
             FNoBreakLength = static_cast<std::size_t>(Break - FLineStart);
             Refill();
