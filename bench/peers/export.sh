@@ -11,6 +11,14 @@
 # Goals, one ratio line each per size: tesvor-cli at least 10 times faster than the
 # fastest peer, and at most 1.5 times the floor.
 #
+# Measured on the 2-core development machine shared with other builds (load 9 to 11),
+# two runs of this script: 10 MiB: tesvor-cli 0.231 / 0.190 s, floor 0.115 / 0.135 s,
+# kate-syntax-highlighter 1.52 / 2.13 s (6.6x / 11.2x the peer, 2.01x / 1.41x the floor);
+# 100 MiB: 1.47 / 0.82 s, floor 0.40 / 0.33 s, kate 17.5 / 15.7 s (11.9x / 19.3x,
+# 3.67x / 2.50x). tesvor-cli's CPU time on 100 MiB (0.49 s, nearly all of it the token
+# loop: highlighter and markup) is more than the floor's whole wall time, so the floor
+# goal is out of reach there on one core.
+#
 # Installs the peers' Debian packages when missing (with sudo only when not root);
 # nothing else in the project needs them. Run by scripts/bench after the benchmarks
 # (build/ is built).
