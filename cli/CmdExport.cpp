@@ -11,7 +11,7 @@
 #include "EditorWindowExport.h"
 #include "TGeneralHighlighter.h"
 #include "THTMLExporter.h"
-#include "TLineList.h"
+#include "TTextLineReader.h"
 
 #include <cerrno>
 #include <climits>
@@ -62,13 +62,15 @@ int RunExport(const TCliArgs &Arguments)
     THTMLExporter Exporter;
     ApplyEditorWindowExportSettings(Exporter, &Highlighter);
 
-    TLineList Lines;
-    Lines.LoadFromFile(Args[0]);
-    if (HasFrom)
-        Exporter.ExportRange(&Lines, Start, Stop); // EAbort: main exits 0, no file
-    else
-        Exporter.ExportAll(&Lines);
-    Exporter.SaveToFile(Args[1]);
+    // One pass through small buffers: the same bytes as loading a line list, exporting
+    // it and saving the buffer, without the document or the output in memory.
+    TTextLineReader Reader(Args[0]);
+    if (!HasFrom)
+    {
+        Start = Point(1, 1);
+        Stop = Point(INT_MAX, INT_MAX);
+    }
+    Exporter.ExportToFile(Reader, Start, Stop, Args[1]); // EAbort: main exits 0, no file
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "TGeneralHighlighter.h"
 #include "THighlighterAttributes.h"
 #include "TReplacementFile.h"
+#include "TTextLineReader.h"
 
 #include <algorithm>
 #include <climits>
@@ -56,25 +57,35 @@ void TCustomExporter::ExportRange(TStrings *Lines, TPoint Start, TPoint Stop)
         throw EAbort();
 
     const std::size_t LineSpan = static_cast<std::size_t>(Stop.Y - Start.Y);
+    FHeaderRoom = 0;
     FBuffer.Restart(std::max<std::size_t>(4096, LineSpan * 128));
     BuildByteClasses();
-    FHighlighter->ResetRange();
-    FFirstAttribute = true;
+    ExportBody([&](auto &Highlighter) { ExportLines(Highlighter, *Lines, Start, Stop); });
+    FinishBuffer();
+}
 
-    // The editor's highlighter class is final: bound statically, its inline scanning
-    // calls vanish into the loop (4% fewer instructions for a whole 10 MB export,
-    // counted with callgrind). Any other highlighter goes through the interface.
-    if (auto *General = dynamic_cast<TGeneralHighlighter *>(FHighlighter))
-        ExportLines(*General, *Lines, Start, Stop);
-    else
-        ExportLines(*FHighlighter, *Lines, Start, Stop);
-    if (!FFirstAttribute)
-        FormatAfterLastAttribute();
+void TCustomExporter::FinishBuffer()
+{
     FBuffer.SetSize(FBuffer.GetPosition());
     const std::string Header = GetHeader();
     InsertData(0, Header);
     AddData(GetFooter());
     FBuffer.SetSize(FBuffer.GetPosition());
+}
+
+template <typename TWalk> void TCustomExporter::ExportBody(TWalk &&Walk)
+{
+    FHighlighter->ResetRange();
+    FFirstAttribute = true;
+    // The editor's highlighter class is final: bound statically, its inline scanning
+    // calls vanish into the loop (4% fewer instructions for a whole 10 MB export,
+    // counted with callgrind). Any other highlighter goes through the interface.
+    if (auto *General = dynamic_cast<TGeneralHighlighter *>(FHighlighter))
+        Walk(*General);
+    else
+        Walk(*FHighlighter);
+    if (!FFirstAttribute)
+        FormatAfterLastAttribute();
 }
 
 template <typename THighlighterType>
@@ -94,35 +105,158 @@ void TCustomExporter::ExportLines(THighlighterType &Highlighter, TStrings &Lines
         // The end is cut first, so both columns count in the uncut line.
         if (LineNumber == Start.Y && Start.X > 1)
             Line.remove_prefix(std::min(Line.size(), static_cast<std::size_t>(Start.X - 1)));
-        Highlighter.SetLine(Line, LineNumber);
-        // Invariant: NextSpecial is the first special byte of the line at or after
-        // ScannedFrom, and no token seen so far starts after ScannedFrom. A token
-        // inside the line that starts at or after ScannedFrom and ends before
-        // NextSpecial needs no replacement.
-        const char *const LineEnd = Line.data() + Line.size();
-        const char *ScannedFrom = Line.data();
-        const char *NextSpecial = FSpecialBytes.Find(ScannedFrom, LineEnd);
-        while (!Highlighter.GetEol())
-        {
-            const THighlighterAttributes *Attribute = Highlighter.GetTokenAttribute();
-            const std::string_view Token = Highlighter.GetTokenView();
-            const char *const TokenEnd = Token.data() + Token.size();
-            const bool InLine = Token.data() >= ScannedFrom && TokenEnd <= LineEnd;
-            if (InLine && TokenEnd <= NextSpecial)
-                ExportToken(Token, Attribute, true);
-            else
-            {
-                ExportToken(Token, Attribute, false);
-                if (InLine)
-                {
-                    ScannedFrom = TokenEnd;
-                    NextSpecial = FSpecialBytes.Find(ScannedFrom, LineEnd);
-                }
-            }
-            Highlighter.Next();
-        }
-        FormatNewLine();
+        ExportLine(Highlighter, Line, LineNumber);
     }
+}
+
+template <typename THighlighterType>
+void TCustomExporter::ExportLines(THighlighterType &Highlighter, TTextLineReader &Reader, TPoint Start, TPoint Stop)
+{
+    std::string_view Line;
+    for (long long Skipped = 1; Skipped < Start.Y; ++Skipped)
+        Reader.Next(Line);
+    std::string StopLine;
+    for (int LineNumber = Start.Y;; ++LineNumber)
+    {
+        if (!Reader.Next(Line))
+            break; // only when the file changed since the checks
+        // The range ends at Stop.Y or at the last line when Stop.Y lies beyond it.
+        const bool IsStopLine = LineNumber == Stop.Y || Reader.IsLastLine();
+        if (IsStopLine)
+        {
+            const long long Cut = Clamp(Stop.X, 1, static_cast<long long>(Line.size()) + 1) - 1;
+            StopLine.assign(Line.substr(0, static_cast<std::size_t>(Cut)));
+            Line = StopLine;
+        }
+        if (LineNumber == Start.Y && Start.X > 1)
+            Line.remove_prefix(std::min(Line.size(), static_cast<std::size_t>(Start.X - 1)));
+        ExportLine(Highlighter, Line, LineNumber);
+        if (IsStopLine)
+            break;
+    }
+}
+
+template <typename THighlighterType>
+void TCustomExporter::ExportLine(THighlighterType &Highlighter, std::string_view Line, int LineNumber)
+{
+    Highlighter.SetLine(Line, LineNumber);
+    // Invariant: NextSpecial is the first special byte of the line at or after
+    // ScannedFrom, and no token seen so far starts after ScannedFrom. A token inside
+    // the line that starts at or after ScannedFrom and ends before NextSpecial needs no
+    // replacement.
+    const char *const LineEnd = Line.data() + Line.size();
+    const char *ScannedFrom = Line.data();
+    const char *NextSpecial = FSpecialBytes.Find(ScannedFrom, LineEnd);
+    while (!Highlighter.GetEol())
+    {
+        const THighlighterAttributes *Attribute = Highlighter.GetTokenAttribute();
+        const std::string_view Token = Highlighter.GetTokenView();
+        const char *const TokenEnd = Token.data() + Token.size();
+        const bool InLine = Token.data() >= ScannedFrom && TokenEnd <= LineEnd;
+        if (InLine && TokenEnd <= NextSpecial)
+            ExportToken(Token, Attribute, true);
+        else
+        {
+            ExportToken(Token, Attribute, false);
+            if (InLine)
+            {
+                ScannedFrom = TokenEnd;
+                NextSpecial = FSpecialBytes.Find(ScannedFrom, LineEnd);
+            }
+        }
+        Highlighter.Next();
+    }
+    FormatNewLine();
+}
+
+void TCustomExporter::CheckRange(TTextLineReader &Reader, TPoint Start, TPoint Stop)
+{
+    if (FHighlighter == nullptr || Start.Y < 1 || Start.Y > Stop.Y)
+        throw EAbort();
+    // Only the first line and the one after it are needed: the range is empty only
+    // when it ends on its first line, that is when Stop.Y is that line or lies beyond
+    // the last line and the first line is the last.
+    std::string_view Line;
+    for (long long Number = 1; Number <= Start.Y; ++Number)
+        if (!Reader.Next(Line))
+            throw EAbort(); // fewer lines than Start.Y, or none
+    if (Stop.Y == Start.Y || Reader.IsLastLine())
+    {
+        const long long Length = static_cast<long long>(Line.size());
+        if (Clamp(Start.X, 1, Length + 1) >= Clamp(Stop.X, 1, Length + 1))
+            throw EAbort();
+    }
+    Reader.Rewind();
+}
+
+void TCustomExporter::ExportToFile(TTextLineReader &Reader, TPoint Start, TPoint Stop, const std::string &FileName,
+                                   std::size_t ChunkSize)
+{
+    CheckRange(Reader, Start, Stop);
+    TReplacementFile File(FileName);
+    try
+    {
+        // The output's size is not known before it is streamed, so no room is reserved.
+        if (!StreamRange(Reader, Start, Stop, File, ChunkSize))
+        {
+            // A header that outgrew its room (offsets past ten digits, beyond 9 GB of
+            // output): made again in memory and written from the start.
+            File.SetSize(0);
+            if (File.Seek(0, TSeekOrigin::soBeginning) != 0)
+                throw EWriteError();
+            Reader.Rewind();
+            FBuffer.Restart(4096);
+            BuildByteClasses();
+            ExportBody([&](auto &Highlighter) { ExportLines(Highlighter, Reader, Start, Stop); });
+            FinishBuffer();
+            SaveToStream(File);
+        }
+        FBuffer.Release();
+        File.Commit();
+    }
+    catch (EStreamError &Error)
+    {
+        if (Error.Reason().empty())
+            Error.SetContext(FileName, File.LastFailure());
+        throw;
+    }
+}
+
+bool TCustomExporter::StreamRange(TTextLineReader &Reader, TPoint Start, TPoint Stop, TStream &Stream,
+                                  std::size_t ChunkSize)
+{
+    const std::int64_t Origin = Stream.GetPosition();
+    // The header's length for an empty body is the room kept: it changes only when an
+    // offset needs more digits.
+    FHeaderRoom = 0;
+    FBuffer.Restart(0);
+    const std::string Room = GetHeader();
+    struct TStreamingGuard
+    {
+        TCustomExporter &Exporter;
+        ~TStreamingGuard()
+        {
+            Exporter.FBuffer.AbandonStreaming();
+            Exporter.FHeaderRoom = 0;
+        }
+    } Guard{*this};
+    FBuffer.StartStreaming(Stream, ChunkSize);
+    AddData(Room);
+    FHeaderRoom = Room.size();
+    BuildByteClasses();
+    ExportBody([&](auto &Highlighter) { ExportLines(Highlighter, Reader, Start, Stop); });
+    const std::string Header = GetHeader();
+    AddData(GetFooter());
+    FBuffer.FinishStreaming();
+    if (Header.size() != Room.size())
+        return false;
+    const std::int64_t End = Stream.GetPosition();
+    if (Stream.Seek(Origin, TSeekOrigin::soBeginning) != Origin)
+        throw EWriteError();
+    Stream.WriteBuffer(Header.data(), Header.size());
+    if (Stream.Seek(End, TSeekOrigin::soBeginning) != End)
+        throw EWriteError();
+    return true;
 }
 
 void TCustomExporter::ExportToken(std::string_view Token, const THighlighterAttributes *Attribute, bool Plain)

@@ -6,7 +6,9 @@
 // header, footer, line break, markup and replacement table.
 //
 // One export fills the buffer completely, header and footer included; the buffer is
-// then written unchanged to a file or a stream, or handed to the clipboard.
+// then written unchanged to a file or a stream, or handed to the clipboard. ExportToFile
+// is the one-pass alternative for a file on disk: it reads the lines and writes the
+// same bytes through small buffers, never holding the document or the output.
 
 #include "Colors.h"
 #include "Component.h"
@@ -25,6 +27,7 @@
 class TCustomHighlighter;
 class THighlighterAttributes;
 class TStream;
+class TTextLineReader;
 
 class TCustomExporter : public TComponent
 {
@@ -38,6 +41,18 @@ public:
     // both (1-based column, 1-based line). Raises EAbort, changing nothing, when there
     // is nothing it can export; otherwise replaces the whole buffer.
     void ExportRange(TStrings *Lines, TPoint Start, TPoint Stop);
+
+    // Output bytes held at a time by ExportToFile.
+    static constexpr std::size_t DefaultStreamChunk = std::size_t{256} << 10;
+
+    // Writes to FileName, as ExportRange followed by SaveToFile would, the export of
+    // the lines Reader gives (the lines of a file, split as a line list splits them)
+    // from Start to Stop. The body goes to the file as it is made, in chunks of
+    // ChunkSize bytes, and the header is written last over the room kept for it at the
+    // file's start (its offsets need the body's length). Raises EAbort where ExportRange
+    // would, before the file is touched. The buffer is empty afterwards.
+    void ExportToFile(TTextLineReader &Reader, TPoint Start, TPoint Stop, const std::string &FileName,
+                      std::size_t ChunkSize = DefaultStreamChunk);
 
     // Replaces FileName with the buffer's bytes through a temporary file, so a failure
     // leaves the old file as it was ("Cannot create file %s", "Stream write error").
@@ -101,6 +116,9 @@ protected:
     virtual std::string ReplaceMBCS(char Lead, char Trail) const;
     virtual void SetTokenAttribute(bool IsSpace, const THighlighterAttributes &Attribute);
 
+    // The length of the body written so far: what a writer's GetHeader counts.
+    std::size_t GetBodySize() const { return FBuffer.GetWrittenTotal() - FHeaderRoom; }
+
     void AddData(std::string_view Text) { FBuffer.Write(Text); }
     void AddNewLine() { FBuffer.Write("\r\n", 2); }
     void AddDataNewLine(std::string_view Text);
@@ -142,9 +160,26 @@ private:
 
     // SetTokenAttribute once the attribute in force changes (or for the first token).
     [[gnu::noinline]] void ChangeTokenAttribute(bool IsSpace, const THighlighterAttributes &Attribute);
+    // Resets the highlighter and the first-attribute flag, runs Walk(Highlighter) with
+    // the highlighter bound statically where it can be, and closes the markup.
+    template <typename TWalk> void ExportBody(TWalk &&Walk);
     // The token loop over the clamped range (ExportRange steps 6.1 to 6.6).
     template <typename THighlighterType>
     void ExportLines(THighlighterType &Highlighter, TStrings &Lines, TPoint Start, TPoint Stop);
+    // The same over the lines of a reader standing before its first line; Start and
+    // Stop as given (checked by CheckRange), clamped per line.
+    template <typename THighlighterType>
+    void ExportLines(THighlighterType &Highlighter, TTextLineReader &Reader, TPoint Start, TPoint Stop);
+    // One line: its tokens and the line break.
+    template <typename THighlighterType>
+    void ExportLine(THighlighterType &Highlighter, std::string_view Line, int LineNumber);
+    // ExportRange's checks over a reader, which it leaves rewound; raises EAbort.
+    void CheckRange(TTextLineReader &Reader, TPoint Start, TPoint Stop);
+    // ExportRange's steps 8 to 11: header in front, footer after.
+    void FinishBuffer();
+    // Streams the export to Stream from its position on; false, with the bytes written
+    // left as they are, when the header's length came out different from the room kept.
+    bool StreamRange(TTextLineReader &Reader, TPoint Start, TPoint Stop, TStream &Stream, std::size_t ChunkSize);
     // Formats one token: its attribute, then its (replaced) text.
     void ExportToken(std::string_view Token, const THighlighterAttributes *Attribute, bool Plain);
 
@@ -152,5 +187,6 @@ private:
     std::array<std::uint8_t, 256> FByteClass{};
     TSpecialByteFinder FSpecialBytes;
     std::array<std::uint8_t, 256> FReplacementLength{};
-    std::string FScratch; // reused token text, so the token loop allocates nothing
+    std::string FScratch;        // reused token text, so the token loop allocates nothing
+    std::size_t FHeaderRoom = 0; // bytes kept for the header in front of a streamed body
 };

@@ -1,6 +1,7 @@
 #include "TExportBuffer.h"
 
 #include "Exceptions.h"
+#include "Streams.h"
 
 #include <sys/mman.h>
 
@@ -23,7 +24,8 @@ void TExportBuffer::Release()
     if (FBase != nullptr)
         ::munmap(FBase, FMapped);
     FBase = FData = nullptr;
-    FMapped = FLimit = FSize = FPosition = 0;
+    FMapped = FLimit = FSize = FPosition = FStreamed = 0;
+    FSink = nullptr;
 }
 
 void TExportBuffer::Remap(std::size_t MappedLength)
@@ -69,9 +71,63 @@ void TExportBuffer::SetSize(std::size_t NewSize)
         FPosition = FSize;
 }
 
+void TExportBuffer::WriteOverflow(const char *Bytes, std::size_t Count)
+{
+    if (FSink == nullptr)
+        Reserve(FPosition + Count);
+    else
+    {
+        HandToSink();
+        if (Count > FLimit)
+        {
+            FSink->WriteBuffer(Bytes, Count);
+            FStreamed += Count;
+            return;
+        }
+    }
+    CopyBytes(FData + FPosition, Bytes, Count);
+    FPosition += Count;
+    if (FPosition > FSize)
+        FSize = FPosition;
+}
+
+void TExportBuffer::HandToSink()
+{
+    if (FPosition > 0)
+        FSink->WriteBuffer(FData, FPosition);
+    FStreamed += FPosition;
+    FSize = FPosition = 0;
+}
+
+void TExportBuffer::StartStreaming(TStream &Sink, std::size_t ChunkSize)
+{
+    if (ChunkSize == 0)
+        ChunkSize = 1;
+    Restart(ChunkSize);
+    FSize = 0;
+    FLimit = ChunkSize; // the mapping may be bigger (whole pages); a chunk is what is held
+    FSink = &Sink;
+}
+
+void TExportBuffer::FinishStreaming()
+{
+    if (FSink != nullptr)
+        HandToSink();
+    AbandonStreaming();
+}
+
+void TExportBuffer::AbandonStreaming() noexcept
+{
+    FSink = nullptr;
+    FSize = FPosition = FStreamed = 0;
+    if (FBase != nullptr)
+        FLimit = FMapped - static_cast<std::size_t>(FData - FBase); // the whole mapping again
+}
+
 void TExportBuffer::Restart(std::size_t Size)
 {
     FSize = FPosition = 0;
+    FStreamed = 0;
     if (FBase != nullptr)
     {
         // Front room back to its usual amount, when the mapping allows it.

@@ -9,6 +9,11 @@
 // reserves room whose content is unspecified until written (nobody reads it: the
 // exporter cuts the size back to the position before the buffer is used).
 //
+// Streaming: between StartStreaming and FinishStreaming the buffer holds at most one
+// chunk; whenever a write does not fit, the bytes held go to the sink stream and the
+// buffer starts again at offset 0 (a write bigger than a chunk goes straight through).
+// Writes are then strictly sequential: position and size stay equal.
+//
 // Storage is an anonymous mapping grown with mremap, so growing never copies the data,
 // and big mappings ask for transparent huge pages: fresh memory's first touch costs
 // 200-400 MB/s here with 4 KiB pages and several GB/s with 2 MiB pages.
@@ -17,6 +22,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+class TStream;
 
 class TExportBuffer
 {
@@ -50,7 +57,10 @@ public:
         if (Count == 0)
             return;
         if (Count > FLimit - FPosition)
-            Reserve(FPosition + Count);
+        {
+            WriteOverflow(Bytes, Count);
+            return;
+        }
         CopyBytes(FData + FPosition, Bytes, Count);
         FPosition += Count;
         if (FPosition > FSize)
@@ -65,6 +75,18 @@ public:
 
     // Room for data up to offset Needed (the size does not change).
     void Reserve(std::size_t Needed);
+
+    // Empties the buffer and sends every later write to Sink, through a buffer of
+    // ChunkSize bytes (at least 1).
+    void StartStreaming(TStream &Sink, std::size_t ChunkSize);
+    // Hands the bytes held to the sink and leaves streaming; the buffer is then empty.
+    void FinishStreaming();
+    // Leaves streaming without writing anything more (after a failure); empties the
+    // buffer.
+    void AbandonStreaming() noexcept;
+    // Bytes written since the last Restart or StartStreaming: those handed to the sink
+    // plus those held (without a sink, the size).
+    std::size_t GetWrittenTotal() const { return FStreamed + FSize; }
 
     const char *Data() const { return FData; }
     // The bytes [0, size).
@@ -102,6 +124,10 @@ private:
     }
 
     void Remap(std::size_t MappedLength);
+    // Write's path when the bytes do not fit: grows the buffer, or hands the bytes held
+    // to the sink.
+    [[gnu::noinline]] void WriteOverflow(const char *Bytes, std::size_t Count);
+    void HandToSink();
 
     char *FBase = nullptr;     // start of the mapping
     std::size_t FMapped = 0;   // length of the mapping
@@ -109,4 +135,6 @@ private:
     std::size_t FLimit = 0;    // bytes of room from FData to the end of the mapping
     std::size_t FSize = 0;
     std::size_t FPosition = 0;
+    TStream *FSink = nullptr;  // set while streaming
+    std::size_t FStreamed = 0; // bytes handed to the sink
 };

@@ -207,7 +207,7 @@ std::string THTMLExporter::GetHeader()
 
     // Clipboard layout. The body is complete; the fragment's end goes after it now and
     // the header, with offsets into the finished buffer, goes in front of it.
-    const std::size_t BodyLength = GetBufferSize();
+    const std::size_t BodyLength = GetBodySize();
     AddData(CodeClose);
     AddData(EndFragmentMark);
     const std::string_view Wrapper = FCreateHTMLFragment ? std::string_view() : PageOpen;

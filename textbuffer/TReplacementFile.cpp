@@ -2,6 +2,7 @@
 
 #include "Exceptions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -337,7 +338,8 @@ std::size_t TReplacementFile::Write(const void *Buffer, std::size_t Count)
         }
         Done += static_cast<std::size_t>(Put);
     }
-    FWritten += Done;
+    FPosition += Done;
+    FWritten = std::max(FWritten, FPosition);
     StartWriteBack();
     return Done;
 }
@@ -360,13 +362,18 @@ std::int64_t TReplacementFile::Seek(std::int64_t Offset, TSeekOrigin Origin)
     const int Whence = Origin == TSeekOrigin::soBeginning ? SEEK_SET
                        : Origin == TSeekOrigin::soCurrent ? SEEK_CUR
                                                           : SEEK_END;
-    return static_cast<std::int64_t>(::lseek(FHandle, static_cast<off_t>(Offset), Whence));
+    const off_t Position = ::lseek(FHandle, static_cast<off_t>(Offset), Whence);
+    if (Position >= 0)
+        FPosition = static_cast<std::size_t>(Position);
+    return static_cast<std::int64_t>(Position);
 }
 
 void TReplacementFile::SetSize(std::int64_t NewSize)
 {
     if (::ftruncate(FHandle, static_cast<off_t>(NewSize)) != 0)
         FailWrite(errno);
+    FWritten = static_cast<std::size_t>(NewSize);
+    FWriteBackStart = std::min(FWriteBackStart, FWritten);
 }
 
 void TReplacementFile::Reserve(std::int64_t Bytes)

@@ -81,7 +81,8 @@ class TReplacementFile : public TStream
     TWay FWay = TWay::twReplace;
     int FHandle = -1;
     bool FUnnamed = false;
-    std::size_t FWritten = 0;        // bytes written so far (writes are sequential)
+    std::size_t FPosition = 0;       // where the next write goes
+    std::size_t FWritten = 0;        // the text's length: the furthest byte written, or the size set
     std::size_t FWriteBackStart = 0; // first byte not yet handed to the disk
     bool FCommitted = false;
     std::string FLastFailure;

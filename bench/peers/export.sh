@@ -1,18 +1,27 @@
 #!/usr/bin/env bash
 # Whole-process HTML export: tesvor-cli export against the tools a user would
-# otherwise use, on the same 10 MB and 100 MB inputs (the corpus concatenated, as the
-# in-process benchmark builds them). Each command runs 3 times; the best wall time
-# counts (on 100 MB only the peers within twice the fastest peer's time on 10 MB run), and user+system CPU time is shown beside it (on a busy machine the wall time
-# includes waiting for a CPU). Goal: tesvor-cli at least 10 times faster than the
-# fastest peer on both inputs.
+# otherwise use, and against the physical floor, on the same 10 MiB and 100 MiB inputs
+# (the corpus concatenated, as the in-process benchmark builds them). Each command runs
+# 3 times; the best wall time counts (on 100 MiB only the peers within twice the
+# fastest peer's time on 10 MiB run), and user+system CPU time is shown beside it (on a
+# busy machine the wall time includes waiting for a CPU).
 #
-# Measured on the 2-core development machine (load about 3): 10 MiB: tesvor-cli
-# 0.23 s, kate-syntax-highlighter 0.73 s (3.2x); 100 MiB: 1.16 s against 7.2 s (6.2x).
-# Of tesvor-cli's 100 MiB: reading into the line list 0.3 s, the export with its fresh
-# output memory 0.6 s, writing and syncing 144 MB 0.5 s.
+# The floor is what any exporter must do at least: read the input, and write and flush
+# to disk an output of the HTML's size (cat IN >/dev/null; dd of=OUT conv=fsync).
+# Goals, one ratio line each per size: tesvor-cli at least 10 times faster than the
+# fastest peer, and at most 1.5 times the floor.
 #
-# Installs the peers' Debian packages when missing; nothing else in the project needs
-# them. Run by scripts/bench after the benchmarks (build/ is built).
+# Measured on the 2-core development machine shared with other builds (load 9 to 11),
+# two runs of this script: 10 MiB: tesvor-cli 0.231 / 0.190 s, floor 0.115 / 0.135 s,
+# kate-syntax-highlighter 1.52 / 2.13 s (6.6x / 11.2x the peer, 2.01x / 1.41x the floor);
+# 100 MiB: 1.47 / 0.82 s, floor 0.40 / 0.33 s, kate 17.5 / 15.7 s (11.9x / 19.3x,
+# 3.67x / 2.50x). tesvor-cli's CPU time on 100 MiB (0.49 s, nearly all of it the token
+# loop: highlighter and markup) is more than the floor's whole wall time, so the floor
+# goal is out of reach there on one core.
+#
+# Installs the peers' Debian packages when missing (with sudo only when not root);
+# nothing else in the project needs them. Run by scripts/bench after the benchmarks
+# (build/ is built).
 #   bench/peers/export.sh [--small-only]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -31,7 +40,9 @@ for pkg in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+  fi
   export DEBIAN_FRONTEND=noninteractive
   if ! { $sudo apt-get update -qq && $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >/dev/null 2>&1; then
     echo "export peers: cannot install ${missing[*]}; the missing peers are skipped"
@@ -95,9 +106,16 @@ sizes=(10 100)
 for mib in "${sizes[@]}"; do
   input=$(make_input "$mib")
   run_peer "tesvor-cli export" "$mib" "$input" "$cli" export "$input" "$work/out.html"
+  if [ -f "$work/out.html" ]; then
+    html_bytes=$(stat -c %s "$work/out.html")
+    run_peer "floor (read, write+fsync)" "$mib" "$input" bash -c \
+      'cat "$1" >/dev/null && dd if=/dev/zero of="$2" bs=1M iflag=count_bytes count="$3" conv=fsync status=none' \
+      _ "$input" "$work/floor.out" "$html_bytes"
+    rm -f "$work/floor.out"
+  fi
   # On the big input only the peers that can be the fastest run: those within twice
   # the time of the fastest peer on the small input.
-  small_fastest=$(awk '$2 == 10 && $1 != "tesvor-cli_export" {print $3}' "$work/results" 2>/dev/null | sort -g | head -n 1)
+  small_fastest=$(awk '$2 == 10 && $1 != "tesvor-cli_export" && $1 !~ /^floor/ {print $3}' "$work/results" 2>/dev/null | sort -g | head -n 1)
   contender() {
     [ "$mib" -le 10 ] && return 0
     awk -v n="$1" -v f="$small_fastest" '$1 == n && $2 == 10 && $3 <= 2 * f {found = 1} END {exit !found}' "$work/results"
@@ -115,9 +133,15 @@ for mib in "${sizes[@]}"; do
     run_peer "pygmentize" "$mib" "$input" pygmentize -l ini -f html -o "$work/pyg.html" "$input"
   fi
   own=$(awk -v m="$mib" '$2 == m && $1 == "tesvor-cli_export" {print $3}' "$work/results")
-  fastest=$(awk -v m="$mib" '$2 == m && $1 != "tesvor-cli_export" {print $3}' "$work/results" | sort -g | head -n 1)
+  fastest=$(awk -v m="$mib" '$2 == m && $1 != "tesvor-cli_export" && $1 !~ /^floor/ {print $3}' "$work/results" | sort -g | head -n 1)
+  floor=$(awk -v m="$mib" '$2 == m && $1 ~ /^floor/ {print $3}' "$work/results")
   if [ -n "$own" ] && [ -n "$fastest" ]; then
-    echo "speed-up over the fastest peer on $mib MiB: $(awk -v a="$fastest" -v b="$own" 'BEGIN{printf "%.1f", a / b}')x (goal 10x)"
+    echo "speed-up over the fastest peer on $mib MiB: $(awk -v a="$fastest" -v b="$own" 'BEGIN{printf "%.1f", a / b}')x (goal at least 10x)"
+  else
+    echo "speed-up over the fastest peer on $mib MiB: no peer ran"
+  fi
+  if [ -n "$own" ] && [ -n "$floor" ]; then
+    echo "tesvor-cli export over the floor on $mib MiB: $(awk -v a="$own" -v b="$floor" 'BEGIN{printf "%.2f", a / b}')x (goal at most 1.5x)"
   fi
   rm -f "$work"/*.html
 done

@@ -1,5 +1,7 @@
 // tesvor-cli export: the editor's export from a shell.
 
+#include "ExportFixture.h"
+#include "TLineList.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +112,32 @@ TEST_F(ExportCliTest, HandMadeReferenceMatchesTheCli)
     const auto Result = RunCli({"export", (Data / "reserved.ini").string(), Out});
     EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
     EXPECT_EQ(ReadFileBytes(Out), ReadFileBytes(Data / "reserved.html"));
+}
+
+// The command streams its output; it must be what the editor window's export of the
+// loaded document writes, whole and for a range.
+TEST_F(ExportCliTest, CorpusFilesAsTheEditorExportsThem)
+{
+    TESVOR_REQUIRE_CORPUS();
+    const auto Files = TestSupport::CorpusFiles();
+    ASSERT_FALSE(Files.empty());
+    // A few files spread over the corpus, CR LF and LF ones: a process each.
+    for (std::size_t Index = 0; Index < Files.size(); Index += Files.size() / 6 + 1)
+    {
+        const std::string Input = Files[Index].string();
+        TLineList Lines;
+        Lines.LoadFromFile(Input);
+        TEditorExport Whole, Part;
+        Whole.Exporter.ExportAll(&Lines);
+        const auto Result = RunCli({"export", Input, Out});
+        ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
+        EXPECT_EQ(ReadFileBytes(Out), Whole.Buffer()) << Input;
+
+        Part.Exporter.ExportRange(&Lines, Point(4, 2), Point(7, 9));
+        const auto Ranged = RunCli({"export", Input, Out, "--from", "4,2", "--to", "7,9"});
+        ASSERT_EQ(Ranged.ExitCode, 0) << Ranged.Err;
+        EXPECT_EQ(ReadFileBytes(Out), Part.Buffer()) << Input;
+    }
 }
 
 } // namespace

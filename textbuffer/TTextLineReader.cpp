@@ -1,0 +1,78 @@
+#include "TTextLineReader.h"
+
+#include "Exceptions.h"
+#include "LineBreakScan.h"
+
+#include <algorithm>
+#include <cstring>
+
+TTextLineReader::TTextLineReader(const std::string &FileName, std::size_t ChunkSize)
+    : FFile(FileName, TFileStream::fmOpenRead), FChunkSize(std::max<std::size_t>(1, ChunkSize))
+{
+    const std::int64_t Size = FFile.GetSize();
+    if (Size < 0)
+        throw EReadError();
+    FFileSize = static_cast<std::uint64_t>(Size);
+    // Room for a chunk after a partial line of up to a chunk, and the spare byte.
+    FBuffer.resize(2 * FChunkSize + 1);
+    Rewind();
+}
+
+void TTextLineReader::Rewind()
+{
+    FFile.SetPosition(0);
+    FRemaining = FFileSize;
+    FLineStart = FEnd = FBuffer.data();
+    FNoBreakLength = 0;
+}
+
+bool TTextLineReader::Next(std::string_view &Line)
+{
+    for (;;)
+    {
+        if (FLineStart == FEnd && FRemaining == 0)
+        {
+            Line = {};
+            return false;
+        }
+        char *const Break = const_cast<char *>(LineBreakScan::FindBreak(FLineStart + FNoBreakLength, FEnd));
+        // The break and the up to two bytes that may belong to it must be in the buffer
+        // (or the file be read to its end): they decide where the next line starts.
+        if (FRemaining > 0 && FEnd - Break < 3)
+        {
+            FNoBreakLength = static_cast<std::size_t>(Break - FLineStart);
+            Refill();
+            continue;
+        }
+        char *Next = Break;
+        if (Next < FEnd && *Next == '\r')
+            ++Next;
+        if (Next < FEnd && *Next == '\n')
+            ++Next;
+        if (Next < FEnd && *Next == '\0')
+            ++Next;
+        const auto Length = static_cast<std::size_t>(Break - FLineStart);
+        if (Length > UINT32_MAX)
+            throw EOutOfMemory();
+        *Break = '\0'; // at the end of the bytes read this is the spare byte
+        Line = {FLineStart, Length};
+        FLineStart = Next;
+        FNoBreakLength = 0;
+        return true;
+    }
+}
+
+void TTextLineReader::Refill()
+{
+    const auto Kept = static_cast<std::size_t>(FEnd - FLineStart);
+    if (FLineStart != FBuffer.data())
+        std::memmove(FBuffer.data(), FLineStart, Kept);
+    const std::size_t Want = static_cast<std::size_t>(std::min<std::uint64_t>(FChunkSize, FRemaining));
+    if (Kept + Want + 1 > FBuffer.size())
+        FBuffer.resize(std::max(Kept + Want + 1, 2 * FBuffer.size())); // a line longer than a chunk
+    char *const Base = FBuffer.data();
+    FFile.ReadBuffer(Base + Kept, Want);
+    FRemaining -= Want;
+    FLineStart = Base;
+    FEnd = Base + Kept + Want;
+}
