@@ -1,6 +1,7 @@
 // Saving replaces the target only when the new content is complete.
 
 #include "TLineList.h"
+#include "TReplacementFile.h"
 #include "TTextFileWriter.h"
 #include "TestSupport.h"
 
@@ -221,6 +222,30 @@ TEST(SafeSave, ATargetThatIsNotARegularFileIsWrittenInPlace)
     List.Add("discarded");
     List.SaveToFile("/dev/null");
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// A writer that goes back to fill in a header (as the streamed export does) leaves a
+// file as long as its furthest byte, whichever way the target is replaced.
+TEST(SafeSave, WritingBackOverEarlierBytesKeepsTheLengthOfTheFurthestWrite)
+{
+    TestSupport::TTempDir Dir;
+    for (const bool HardLinked : {false, true})
+    {
+        SCOPED_TRACE(HardLinked ? "in place (hard link)" : "replaced");
+        const fs::path Target = Dir / (HardLinked ? "linked.html" : "plain.html");
+        TestSupport::WriteFileBytes(Target, std::string(100, 'o'));
+        if (HardLinked)
+            fs::create_hard_link(Target, Dir / "other-name.html");
+
+        TReplacementFile File(Target.string());
+        File.Write("HEADER....body text", 19);
+        ASSERT_EQ(File.Seek(0, TSeekOrigin::soBeginning), 0);
+        File.Write("header", 6);
+        File.Commit();
+        EXPECT_EQ(TestSupport::ReadFileBytes(Target), "header....body text");
+        if (HardLinked)
+            EXPECT_EQ(TestSupport::ReadFileBytes(Dir / "other-name.html"), "header....body text");
+    }
 }
 
 } // namespace
