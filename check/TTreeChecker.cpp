@@ -2,16 +2,18 @@
 
 #include "DefinitionName.h"
 #include "TIniChecker.h"
-#include "TLineList.h"
+#include "TFileReader.h"
 
 #include <algorithm>
 #include <atomic>
+#include <new>
+#include <system_error>
 #include <thread>
 
 namespace
 {
 
-void CheckOne(const TIniChecker &Checker, const TIniFile &File, TFileReport &Report)
+void CheckOne(const TIniChecker &Checker, TFileReader &Reader, const TIniFile &File, TFileReport &Report)
 {
     Report.Path = File.Path;
     if (!File.Problem.empty())
@@ -19,23 +21,19 @@ void CheckOne(const TIniChecker &Checker, const TIniFile &File, TFileReport &Rep
         Report.Errors.push_back(TCheckMessage{1, 1, true, File.Problem});
         return;
     }
-    TLineList Lines;
-    try
+    switch (Reader.Read(File.Path))
     {
-        Lines.LoadFromFile(File.Path);
-    }
-    catch (const EFOpenError &)
-    {
+    case TFileReader::TResult::frCannotOpen:
         Report.Errors.push_back(TCheckMessage{1, 1, true, "cannot open the file"});
         return;
-    }
-    catch (const std::exception &Error)
-    {
-        Report.Errors.push_back(TCheckMessage{1, 1, true, std::string("cannot read the file: ") + Error.what()});
+    case TFileReader::TResult::frCannotRead:
+        Report.Errors.push_back(TCheckMessage{1, 1, true, "cannot read the file: Stream read error"});
         return;
+    case TFileReader::TResult::frRead:
+        break;
     }
     Report.Read = true;
-    Checker.Check(Lines, Report);
+    Checker.Check(Reader.Text(), Report);
 }
 
 struct TDefinitionRef
@@ -75,12 +73,35 @@ TTreeReport TTreeChecker::Run(const std::vector<TIniFile> &Files, unsigned Threa
     const TIniChecker Checker(FTable);
     std::atomic<std::size_t> Next{0};
     const auto Work = [&] {
+        TFileReader Reader;
         for (std::size_t Index = Next++; Index < Files.size(); Index = Next++)
-            CheckOne(Checker, Files[Index], Report.Files[Index]);
+        {
+            try
+            {
+                CheckOne(Checker, Reader, Files[Index], Report.Files[Index]);
+            }
+            catch (const std::bad_alloc &)
+            {
+                Report.Files[Index].Errors.assign(1, TCheckMessage{1, 1, true, "cannot read the file: out of memory"});
+                Report.Files[Index].Definitions.clear();
+                Report.Files[Index].Read = false;
+            }
+        }
     };
     std::vector<std::thread> Workers;
+    Workers.reserve(Threads);
     for (unsigned Thread = 1; Thread < Threads; ++Thread)
-        Workers.emplace_back(Work);
+    {
+        // A thread refused (a loaded machine's limits) only means fewer workers.
+        try
+        {
+            Workers.emplace_back(Work);
+        }
+        catch (const std::system_error &)
+        {
+            break;
+        }
+    }
     Work();
     for (std::thread &Worker : Workers)
         Worker.join();
