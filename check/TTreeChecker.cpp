@@ -36,11 +36,17 @@ void CheckOne(const TIniChecker &Checker, TFileReader &Reader, const TIniFile &F
     Checker.Check(Reader.Text(), Report);
 }
 
+// What linking needs of a definition, copied out of the reports so that comparing two
+// costs no walk through the file's report (the name bytes are the one far read).
 struct TDefinitionRef
 {
     std::uint64_t Key;
+    const char *Name;
+    std::uint32_t NameLength;
+    int Type;
     int File;
     int Definition;
+    int Line;
 };
 
 } // namespace
@@ -112,14 +118,22 @@ TTreeReport TTreeChecker::Run(const std::vector<TIniFile> &Files, unsigned Threa
 
 void TTreeChecker::LinkDuplicates(TTreeReport &Report) const
 {
+    std::size_t Count = 0;
+    for (const TFileReport &File : Report.Files)
+        Count += File.Definitions.size();
     std::vector<TDefinitionRef> Named;
+    Named.reserve(Count);
     for (std::size_t File = 0; File < Report.Files.size(); ++File)
     {
-        const std::vector<TDefinition> &Definitions = Report.Files[File].Definitions;
-        for (std::size_t Index = 0; Index < Definitions.size(); ++Index)
-            if (Definitions[Index].NameLength > 0)
-                Named.push_back(
-                    TDefinitionRef{Definitions[Index].Key, static_cast<int>(File), static_cast<int>(Index)});
+        const TFileReport &Source = Report.Files[File];
+        for (std::size_t Index = 0; Index < Source.Definitions.size(); ++Index)
+        {
+            const TDefinition &Definition = Source.Definitions[Index];
+            if (Definition.NameLength > 0)
+                Named.push_back(TDefinitionRef{Definition.Key, Source.Names.data() + Definition.NameOffset,
+                                               Definition.NameLength, Definition.Type, static_cast<int>(File),
+                                               static_cast<int>(Index), Definition.Line});
+        }
     }
     // Equal keys end up side by side, each run in file and line order.
     std::sort(Named.begin(), Named.end(), [](const TDefinitionRef &A, const TDefinitionRef &B) {
@@ -127,12 +141,11 @@ void TTreeChecker::LinkDuplicates(TTreeReport &Report) const
             return A.Key < B.Key;
         return A.File != B.File ? A.File < B.File : A.Definition < B.Definition;
     });
-    const auto DefinitionOf = [&Report](const TDefinitionRef &Ref) -> const TDefinition & {
-        return Report.Files[static_cast<std::size_t>(Ref.File)].Definitions[static_cast<std::size_t>(Ref.Definition)];
+    const auto Same = [](const TDefinitionRef &A, const TDefinitionRef &B) {
+        return A.Type == B.Type && SameDefinitionName({A.Name, A.NameLength}, {B.Name, B.NameLength});
     };
-    const auto NameOf = [&Report, &DefinitionOf](const TDefinitionRef &Ref) {
-        return Report.Files[static_cast<std::size_t>(Ref.File)].Name(DefinitionOf(Ref));
-    };
+    std::vector<bool> HasEarlier;
+    std::vector<bool> NamesLater;
     std::size_t RunStart = 0;
     while (RunStart < Named.size())
     {
@@ -142,23 +155,26 @@ void TTreeChecker::LinkDuplicates(TTreeReport &Report) const
         // Within a run the key is only a hash: pair each definition with the nearest
         // earlier one of the same type and name. The first of a group names the second;
         // every later one names the one it overrides.
-        std::vector<bool> HasEarlier(RunEnd - RunStart);
-        std::vector<bool> NamesLater(RunEnd - RunStart);
+        if (RunEnd - RunStart > 1)
+        {
+            HasEarlier.assign(RunEnd - RunStart, false);
+            NamesLater.assign(RunEnd - RunStart, false);
+        }
         for (std::size_t Later = RunStart + 1; Later < RunEnd; ++Later)
             for (std::size_t Earlier = Later; Earlier-- > RunStart;)
             {
                 const TDefinitionRef &A = Named[Earlier];
                 const TDefinitionRef &B = Named[Later];
-                if (DefinitionOf(A).Type != DefinitionOf(B).Type || !SameDefinitionName(NameOf(A), NameOf(B)))
+                if (!Same(A, B))
                     continue;
                 HasEarlier[Later - RunStart] = true;
                 Report.Duplicates[static_cast<std::size_t>(B.File)].push_back(
-                    TDuplicateLink{B.Definition, A.File, DefinitionOf(A).Line, true});
+                    TDuplicateLink{B.Definition, A.File, A.Line, true});
                 if (!HasEarlier[Earlier - RunStart] && !NamesLater[Earlier - RunStart])
                 {
                     NamesLater[Earlier - RunStart] = true;
                     Report.Duplicates[static_cast<std::size_t>(A.File)].push_back(
-                        TDuplicateLink{A.Definition, B.File, DefinitionOf(B).Line, false});
+                        TDuplicateLink{A.Definition, B.File, B.Line, false});
                 }
                 break;
             }
