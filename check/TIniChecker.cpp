@@ -20,11 +20,27 @@ bool CommentStartsAt(std::string_view Line, std::size_t Pos)
     return Line[Pos] == ';' || (Line[Pos] == '/' && Pos + 1 < Line.size() && Line[Pos + 1] == '/');
 }
 
+// Bytes that may end a word: blanks, '=', ';' and '/' (which does only when doubled).
+struct TWordStops
+{
+    bool Stops[256] = {};
+    constexpr TWordStops()
+    {
+        for (int Byte = 0; Byte <= 32; ++Byte)
+            Stops[Byte] = true;
+        Stops[static_cast<unsigned char>('=')] = true;
+        Stops[static_cast<unsigned char>(';')] = true;
+        Stops[static_cast<unsigned char>('/')] = true;
+    }
+};
+constexpr TWordStops WordStops;
+
 // The end of the word that starts at Pos: it stops at a blank, '=' or a comment.
 std::size_t WordEnd(std::string_view Line, std::size_t Pos)
 {
-    while (Pos < Line.size() && !IsBlank(Line[Pos]) && Line[Pos] != '=' && !CommentStartsAt(Line, Pos))
-        ++Pos;
+    for (; Pos < Line.size(); ++Pos)
+        if (WordStops.Stops[static_cast<unsigned char>(Line[Pos])] && (Line[Pos] != '/' || CommentStartsAt(Line, Pos)))
+            break;
     return Pos;
 }
 
