@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <new>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
 
-constexpr std::size_t MinimumCapacity = std::size_t{256} << 10;
+constexpr std::size_t HugePage = std::size_t{2} << 20;
 
 // Closes the descriptor when the read is over, however it ends.
 struct TDescriptor
@@ -28,11 +31,18 @@ void TFileReader::Reserve(std::size_t Bytes)
 {
     if (Bytes <= FCapacity)
         return;
-    // At least doubled, and never below a size most INI files fit: a fresh block costs a
-    // page fault per page on first touch, so blocks are replaced rarely.
-    Bytes = std::max({Bytes, FCapacity * 2, MinimumCapacity});
+    // At least doubled, in whole huge pages marked for the kernel's transparent huge
+    // pages: first touch of a fresh block costs a fault per page, one per 2 MiB instead
+    // of one per 4 KiB, and blocks are replaced rarely.
+    Bytes = std::max({Bytes, FCapacity * 2, HugePage});
+    Bytes = (Bytes + HugePage - 1) / HugePage * HugePage;
     // Not value-initialised: the bytes are written by read before they are looked at.
-    std::unique_ptr<char[]> Grown(new char[Bytes]);
+    TBuffer Grown(static_cast<char *>(std::aligned_alloc(HugePage, Bytes)));
+    if (Grown == nullptr)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    ::madvise(Grown.get(), Bytes, MADV_HUGEPAGE); // advice only: failure changes nothing
+#endif
     std::char_traits<char>::copy(Grown.get(), FBuffer.get(), FSize);
     FBuffer = std::move(Grown);
     FCapacity = Bytes;

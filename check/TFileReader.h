@@ -4,6 +4,7 @@
 // its memory is the largest file it has read, whatever the size of the tree.
 
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,7 +27,13 @@ class TFileReader
   private:
     void Reserve(std::size_t Bytes);
 
-    std::unique_ptr<char[]> FBuffer;
+    struct TFree
+    {
+        void operator()(char *Block) const { std::free(Block); }
+    };
+    using TBuffer = std::unique_ptr<char, TFree>;
+
+    TBuffer FBuffer;
     std::size_t FCapacity = 0;
     std::size_t FSize = 0;
 };
