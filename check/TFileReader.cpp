@@ -57,8 +57,8 @@ TFileReader::TResult TFileReader::Read(const std::string &Path)
     };
     if (File.Handle < 0 || ::fstat(File.Handle, &Info) != 0 || S_ISDIR(Info.st_mode))
         return TResult::frCannotOpen;
-    // One byte beyond the listed size, so that reaching the end takes one read call more
-    // only when the file has grown.
+    // One byte beyond the listed size: a file still of that size fits without growing
+    // the buffer, and one that has grown is still read to its end.
     Reserve(static_cast<std::size_t>(Info.st_size > 0 ? Info.st_size : 0) + 1);
     for (;;)
     {
