@@ -172,12 +172,16 @@ void TBlockTable::BuildLookup()
     FSlots.assign(Size, TSlot{});
     FLowerKeys.clear();
     std::fill(std::begin(FFirstByteLengths), std::end(FFirstByteLengths), 0);
+    std::fill(std::begin(FLastByteLengths), std::end(FLastByteLengths), 0);
     for (std::size_t Type = 0; Type < FTypes.size(); ++Type)
     {
         FLowerKeys.push_back(LowerKey(FTypes[Type].Keyword));
         const std::string &Key = FLowerKeys.back();
         if (Key.size() < 64)
-            FFirstByteLengths[static_cast<unsigned char>(Key[0])] |= std::uint64_t{1} << Key.size();
+        {
+            FFirstByteLengths[static_cast<unsigned char>(Key.front())] |= std::uint64_t{1} << Key.size();
+            FLastByteLengths[static_cast<unsigned char>(Key.back())] |= std::uint64_t{1} << Key.size();
+        }
         const std::uint64_t Hash = LowerHash(FTypes[Type].Keyword);
         std::size_t Slot = Hash & (Size - 1);
         while (FSlots[Slot].Type >= 0)
@@ -190,8 +194,9 @@ int TBlockTable::Find(std::string_view Word) const
 {
     if (Word.empty() || FSlots.empty())
         return -1;
-    if (Word.size() < 64 &&
-        (FFirstByteLengths[static_cast<unsigned char>(AsciiLower(Word[0]))] & (std::uint64_t{1} << Word.size())) == 0)
+    if (Word.size() < 64 && (FFirstByteLengths[static_cast<unsigned char>(AsciiLower(Word.front()))] &
+                             FLastByteLengths[static_cast<unsigned char>(AsciiLower(Word.back()))] &
+                             (std::uint64_t{1} << Word.size())) == 0)
         return -1;
     const std::uint64_t Hash = LowerHash(Word);
     const std::size_t Mask = FSlots.size() - 1;

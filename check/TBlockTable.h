@@ -83,5 +83,6 @@ class TBlockTable
     // Bit L of entry B: some keyword has length L (below 64) and lower-case first byte B.
     // Most first words are fields, and this turns nearly all of them away unhashed.
     std::uint64_t FFirstByteLengths[256] = {};
-    std::vector<std::string> FLowerKeys; // per type
+    std::uint64_t FLastByteLengths[256] = {}; // the same for the last byte
+    std::vector<std::string> FLowerKeys;      // per type
 };

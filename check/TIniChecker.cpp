@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "Strings.h"
+#include "TLineSplitter.h"
 
 #include <algorithm>
 #include <vector>
@@ -19,11 +20,27 @@ bool CommentStartsAt(std::string_view Line, std::size_t Pos)
     return Line[Pos] == ';' || (Line[Pos] == '/' && Pos + 1 < Line.size() && Line[Pos + 1] == '/');
 }
 
+// Bytes that may end a word: blanks, '=', ';' and '/' (which does only when doubled).
+struct TWordStops
+{
+    bool Stops[256] = {};
+    constexpr TWordStops()
+    {
+        for (int Byte = 0; Byte <= 32; ++Byte)
+            Stops[Byte] = true;
+        Stops[static_cast<unsigned char>('=')] = true;
+        Stops[static_cast<unsigned char>(';')] = true;
+        Stops[static_cast<unsigned char>('/')] = true;
+    }
+};
+constexpr TWordStops WordStops;
+
 // The end of the word that starts at Pos: it stops at a blank, '=' or a comment.
 std::size_t WordEnd(std::string_view Line, std::size_t Pos)
 {
-    while (Pos < Line.size() && !IsBlank(Line[Pos]) && Line[Pos] != '=' && !CommentStartsAt(Line, Pos))
-        ++Pos;
+    for (; Pos < Line.size(); ++Pos)
+        if (WordStops.Stops[static_cast<unsigned char>(Line[Pos])] && (Line[Pos] != '/' || CommentStartsAt(Line, Pos)))
+            break;
     return Pos;
 }
 
@@ -111,15 +128,17 @@ constexpr int SkippedRegion = -1;
 
 } // namespace
 
-void TIniChecker::Check(const TStrings &Lines, TFileReport &Report) const
+TIniChecker::TIniChecker(const TBlockTable &Table)
+    : FTable(Table), FNestedKey(static_cast<std::size_t>(Table.TypeCount()))
 {
-    // Inside a skipped region any key that opens a nested block somewhere opens one, so
-    // that its End does not end the region early.
-    std::vector<bool> NestedKey(static_cast<std::size_t>(FTable.TypeCount()));
     for (int Type = 0; Type < FTable.TypeCount(); ++Type)
         for (int Child : FTable.Type(Type).Opens)
-            NestedKey[static_cast<std::size_t>(Child)] = true;
+            FNestedKey[static_cast<std::size_t>(Child)] = true;
+}
 
+template <class TNextLine> void TIniChecker::CheckLines(TNextLine &&NextLine, TFileReport &Report) const
+{
+    const std::vector<bool> &NestedKey = FNestedKey;
     std::vector<TOpenBlock> Open;
     const auto AddError = [&Report](int Line, int Column, std::string Text) {
         Report.Errors.push_back(TCheckMessage{Line, Column, true, std::move(Text)});
@@ -148,13 +167,13 @@ void TIniChecker::Check(const TStrings &Lines, TFileReport &Report) const
         }
     };
 
-    const int Count = Lines.GetCount();
-    for (int Index = 0; Index < Count; ++Index)
+    int Line = 0;
+    for (std::string_view Text; NextLine(Text);)
     {
-        const TLineWords Words = SplitLine(Lines.Get(Index));
+        ++Line;
+        const TLineWords Words = SplitLine(Text);
         if (Words.First.empty())
             continue;
-        const int Line = Index + 1;
         const int Column = static_cast<int>(Words.Column);
         if (IsEnd(Words.First))
         {
@@ -231,4 +250,24 @@ void TIniChecker::Check(const TStrings &Lines, TFileReport &Report) const
         std::stable_sort(Report.Errors.begin(), Report.Errors.end(),
                          [](const TCheckMessage &A, const TCheckMessage &B) { return A.Line < B.Line; });
     }
+}
+
+void TIniChecker::Check(const TStrings &Lines, TFileReport &Report) const
+{
+    const int Count = Lines.GetCount();
+    int Index = 0;
+    CheckLines(
+        [&](std::string_view &Line) {
+            if (Index == Count)
+                return false;
+            Line = Lines.Get(Index++);
+            return true;
+        },
+        Report);
+}
+
+void TIniChecker::Check(std::string_view Text, TFileReport &Report) const
+{
+    TLineSplitter Splitter(Text);
+    CheckLines([&Splitter](std::string_view &Line) { return Splitter.Next(Line); }, Report);
 }

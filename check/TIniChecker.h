@@ -15,16 +15,28 @@
 #include "TBlockTable.h"
 #include "TFileReport.h"
 
+#include <string_view>
+#include <vector>
+
 class TStrings;
 
 class TIniChecker
 {
   public:
-    explicit TIniChecker(const TBlockTable &Table) : FTable(Table) {}
+    explicit TIniChecker(const TBlockTable &Table);
 
-    // Fills Report's errors and definitions (its path and read flag stay as they are).
+    // Fill Report's errors and definitions (its path and read flag stay as they are).
+    // The same lines give the same report whether they come from a line list or are
+    // split from a file's bytes (see TLineSplitter).
     void Check(const TStrings &Lines, TFileReport &Report) const;
+    void Check(std::string_view Text, TFileReport &Report) const;
 
   private:
+    // NextLine(std::string_view &Line) gives the lines in order and false after the last.
+    template <class TNextLine> void CheckLines(TNextLine &&NextLine, TFileReport &Report) const;
+
     const TBlockTable &FTable;
+    // Per type: some block opens a nested block with it. Inside a skipped region any
+    // such key opens one, so that its End does not end the region early.
+    std::vector<bool> FNestedKey;
 };

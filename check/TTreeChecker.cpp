@@ -2,16 +2,18 @@
 
 #include "DefinitionName.h"
 #include "TIniChecker.h"
-#include "TLineList.h"
+#include "TFileReader.h"
 
 #include <algorithm>
 #include <atomic>
+#include <new>
+#include <system_error>
 #include <thread>
 
 namespace
 {
 
-void CheckOne(const TIniChecker &Checker, const TIniFile &File, TFileReport &Report)
+void CheckOne(const TIniChecker &Checker, TFileReader &Reader, const TIniFile &File, TFileReport &Report)
 {
     Report.Path = File.Path;
     if (!File.Problem.empty())
@@ -19,30 +21,32 @@ void CheckOne(const TIniChecker &Checker, const TIniFile &File, TFileReport &Rep
         Report.Errors.push_back(TCheckMessage{1, 1, true, File.Problem});
         return;
     }
-    TLineList Lines;
-    try
+    switch (Reader.Read(File.Path))
     {
-        Lines.LoadFromFile(File.Path);
-    }
-    catch (const EFOpenError &)
-    {
+    case TFileReader::TResult::frCannotOpen:
         Report.Errors.push_back(TCheckMessage{1, 1, true, "cannot open the file"});
         return;
-    }
-    catch (const std::exception &Error)
-    {
-        Report.Errors.push_back(TCheckMessage{1, 1, true, std::string("cannot read the file: ") + Error.what()});
+    case TFileReader::TResult::frCannotRead:
+        Report.Errors.push_back(TCheckMessage{1, 1, true, "cannot read the file: Stream read error"});
         return;
+    case TFileReader::TResult::frRead:
+        break;
     }
     Report.Read = true;
-    Checker.Check(Lines, Report);
+    Checker.Check(Reader.Text(), Report);
 }
 
+// What linking needs of a definition, copied out of the reports so that comparing two
+// costs no walk through the file's report (the name bytes are the one far read).
 struct TDefinitionRef
 {
     std::uint64_t Key;
+    const char *Name;
+    std::uint32_t NameLength;
+    int Type;
     int File;
     int Definition;
+    int Line;
 };
 
 } // namespace
@@ -75,12 +79,35 @@ TTreeReport TTreeChecker::Run(const std::vector<TIniFile> &Files, unsigned Threa
     const TIniChecker Checker(FTable);
     std::atomic<std::size_t> Next{0};
     const auto Work = [&] {
+        TFileReader Reader;
         for (std::size_t Index = Next++; Index < Files.size(); Index = Next++)
-            CheckOne(Checker, Files[Index], Report.Files[Index]);
+        {
+            try
+            {
+                CheckOne(Checker, Reader, Files[Index], Report.Files[Index]);
+            }
+            catch (const std::bad_alloc &)
+            {
+                Report.Files[Index].Errors.assign(1, TCheckMessage{1, 1, true, "cannot read the file: out of memory"});
+                Report.Files[Index].Definitions.clear();
+                Report.Files[Index].Read = false;
+            }
+        }
     };
     std::vector<std::thread> Workers;
+    Workers.reserve(Threads);
     for (unsigned Thread = 1; Thread < Threads; ++Thread)
-        Workers.emplace_back(Work);
+    {
+        // A thread refused (a loaded machine's limits) only means fewer workers.
+        try
+        {
+            Workers.emplace_back(Work);
+        }
+        catch (const std::system_error &)
+        {
+            break;
+        }
+    }
     Work();
     for (std::thread &Worker : Workers)
         Worker.join();
@@ -91,14 +118,22 @@ TTreeReport TTreeChecker::Run(const std::vector<TIniFile> &Files, unsigned Threa
 
 void TTreeChecker::LinkDuplicates(TTreeReport &Report) const
 {
+    std::size_t Count = 0;
+    for (const TFileReport &File : Report.Files)
+        Count += File.Definitions.size();
     std::vector<TDefinitionRef> Named;
+    Named.reserve(Count);
     for (std::size_t File = 0; File < Report.Files.size(); ++File)
     {
-        const std::vector<TDefinition> &Definitions = Report.Files[File].Definitions;
-        for (std::size_t Index = 0; Index < Definitions.size(); ++Index)
-            if (Definitions[Index].NameLength > 0)
-                Named.push_back(
-                    TDefinitionRef{Definitions[Index].Key, static_cast<int>(File), static_cast<int>(Index)});
+        const TFileReport &Source = Report.Files[File];
+        for (std::size_t Index = 0; Index < Source.Definitions.size(); ++Index)
+        {
+            const TDefinition &Definition = Source.Definitions[Index];
+            if (Definition.NameLength > 0)
+                Named.push_back(TDefinitionRef{Definition.Key, Source.Names.data() + Definition.NameOffset,
+                                               Definition.NameLength, Definition.Type, static_cast<int>(File),
+                                               static_cast<int>(Index), Definition.Line});
+        }
     }
     // Equal keys end up side by side, each run in file and line order.
     std::sort(Named.begin(), Named.end(), [](const TDefinitionRef &A, const TDefinitionRef &B) {
@@ -106,12 +141,11 @@ void TTreeChecker::LinkDuplicates(TTreeReport &Report) const
             return A.Key < B.Key;
         return A.File != B.File ? A.File < B.File : A.Definition < B.Definition;
     });
-    const auto DefinitionOf = [&Report](const TDefinitionRef &Ref) -> const TDefinition & {
-        return Report.Files[static_cast<std::size_t>(Ref.File)].Definitions[static_cast<std::size_t>(Ref.Definition)];
+    const auto Same = [](const TDefinitionRef &A, const TDefinitionRef &B) {
+        return A.Type == B.Type && SameDefinitionName({A.Name, A.NameLength}, {B.Name, B.NameLength});
     };
-    const auto NameOf = [&Report, &DefinitionOf](const TDefinitionRef &Ref) {
-        return Report.Files[static_cast<std::size_t>(Ref.File)].Name(DefinitionOf(Ref));
-    };
+    std::vector<bool> HasEarlier;
+    std::vector<bool> NamesLater;
     std::size_t RunStart = 0;
     while (RunStart < Named.size())
     {
@@ -121,23 +155,26 @@ void TTreeChecker::LinkDuplicates(TTreeReport &Report) const
         // Within a run the key is only a hash: pair each definition with the nearest
         // earlier one of the same type and name. The first of a group names the second;
         // every later one names the one it overrides.
-        std::vector<bool> HasEarlier(RunEnd - RunStart);
-        std::vector<bool> NamesLater(RunEnd - RunStart);
+        if (RunEnd - RunStart > 1)
+        {
+            HasEarlier.assign(RunEnd - RunStart, false);
+            NamesLater.assign(RunEnd - RunStart, false);
+        }
         for (std::size_t Later = RunStart + 1; Later < RunEnd; ++Later)
             for (std::size_t Earlier = Later; Earlier-- > RunStart;)
             {
                 const TDefinitionRef &A = Named[Earlier];
                 const TDefinitionRef &B = Named[Later];
-                if (DefinitionOf(A).Type != DefinitionOf(B).Type || !SameDefinitionName(NameOf(A), NameOf(B)))
+                if (!Same(A, B))
                     continue;
                 HasEarlier[Later - RunStart] = true;
                 Report.Duplicates[static_cast<std::size_t>(B.File)].push_back(
-                    TDuplicateLink{B.Definition, A.File, DefinitionOf(A).Line, true});
+                    TDuplicateLink{B.Definition, A.File, A.Line, true});
                 if (!HasEarlier[Earlier - RunStart] && !NamesLater[Earlier - RunStart])
                 {
                     NamesLater[Earlier - RunStart] = true;
                     Report.Duplicates[static_cast<std::size_t>(A.File)].push_back(
-                        TDuplicateLink{A.Definition, B.File, DefinitionOf(B).Line, false});
+                        TDuplicateLink{A.Definition, B.File, B.Line, false});
                 }
                 break;
             }

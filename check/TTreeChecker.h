@@ -1,7 +1,8 @@
 #pragma once
 // Checks many INI files on all cores. Files are independent: each worker reads one file
-// into a line list, checks it, keeps only the report (errors and definitions) and drops
-// the text, so the text in memory is bounded by the files in flight, one per worker.
+// at a time into its own reused buffer, checks the lines as the line list would split
+// them, and keeps only the report (errors and definitions), so the text in memory is one
+// buffer per worker, as large as the largest file it has read.
 // Definitions of the same type and name (without case) across the files are then linked
 // for the duplicate warnings.
 

@@ -1,0 +1,154 @@
+// The checker's own file reading against the line list's: the same lines, hence the
+// same line numbers and the same report, for every corpus file and for each kind of
+// line break, and a reused buffer that never shows bytes of an earlier file.
+
+#include "CheckTestSupport.h"
+#include "Streams.h"
+#include "TFileReader.h"
+#include "TIniChecker.h"
+#include "TLineList.h"
+#include "TLineSplitter.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+
+using TestSupport::TTempDir;
+using TestSupport::WriteFileBytes;
+namespace fs = std::filesystem;
+
+std::vector<std::string> LineListLines(const std::string &Text)
+{
+    TMemoryStream Stream;
+    Stream.Write(Text.data(), Text.size());
+    TLineList Lines;
+    Lines.LoadFromStream(Stream);
+    std::vector<std::string> Result;
+    for (int Index = 0; Index < Lines.GetCount(); ++Index)
+        Result.emplace_back(Lines.Get(Index));
+    return Result;
+}
+
+std::vector<std::string> SplitLines(std::string_view Text)
+{
+    std::vector<std::string> Result;
+    TLineSplitter Splitter(Text);
+    for (std::string_view Line; Splitter.Next(Line);)
+        Result.emplace_back(Line);
+    return Result;
+}
+
+// A report as text: errors, then definitions with their names.
+std::string Summary(const TFileReport &Report)
+{
+    std::string Text;
+    for (const TCheckMessage &Message : Report.Errors)
+        Text += std::to_string(Message.Line) + ":" + std::to_string(Message.Column) + ": " + Message.Text + "\n";
+    for (const TDefinition &Definition : Report.Definitions)
+        Text += std::to_string(Definition.Line) + ":" + std::to_string(Definition.Column) + " type " +
+                std::to_string(Definition.Type) + " " + std::string(Report.Name(Definition)) + " " +
+                std::to_string(Definition.Key) + "\n";
+    return Text;
+}
+
+using namespace std::string_literals;
+
+TEST(LineSplitter, SplitsAsTheLineListReads)
+{
+    // Each case by itself, then all of them back to back (a break of one case may join
+    // with the start of the next, as in a real file).
+    const std::vector<std::string> Cases{
+        ""s,
+        "a"s,
+        "a\n"s,
+        "a\r\n"s,
+        "a\r"s,
+        "\n"s,
+        "\r\n\r\n"s,
+        "a\rb\nc\r\nd"s,
+        "a\n\rb"s,   // LF CR: two breaks
+        "a\r\r\nb"s, // CR, then CR LF
+        "a\n\nb\n"s, // an empty line inside
+        "a\0b"s,     // NUL breaks a line
+        "a\r\n\0b"s, // a NUL right after a break belongs to it
+        "a\n\0\0b"s, // but only one
+        "\0"s,
+        "a\r\0\nb"s,                                  // CR NUL, then LF
+        "x = 1\r\n"s + std::string(40, ' ') + "End"s, // a long line without a final break
+        "\xff\x80\t\x01\r\n\x7f"s,                    // other bytes are text
+    };
+    std::string All;
+    for (const std::string &Text : Cases)
+    {
+        EXPECT_EQ(SplitLines(Text), LineListLines(Text)) << testing::PrintToString(Text);
+        All += Text;
+    }
+    EXPECT_EQ(SplitLines(All), LineListLines(All));
+    EXPECT_EQ(SplitLines("a\r\n\0b"s), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(SplitLines("").empty());
+}
+
+TEST(FileReader, ReusesItsBufferWithoutShowingEarlierBytes)
+{
+    TTempDir Dir;
+    std::string Large;
+    for (int Line = 0; Large.size() < (std::size_t{3} << 20); ++Line)
+        Large += "Field" + std::to_string(Line) + " = " + std::to_string(Line * 7) + "\r\n";
+    WriteFileBytes(Dir / "large.ini", Large);
+    WriteFileBytes(Dir / "small.ini", "End");
+    WriteFileBytes(Dir / "empty.ini", "");
+    fs::create_directory(Dir / "folder.ini");
+
+    TFileReader Reader;
+    for (int Round = 0; Round < 2; ++Round)
+    {
+        ASSERT_EQ(Reader.Read((Dir / "small.ini").string()), TFileReader::TResult::frRead);
+        EXPECT_EQ(Reader.Text(), "End");
+        ASSERT_EQ(Reader.Read((Dir / "large.ini").string()), TFileReader::TResult::frRead);
+        EXPECT_TRUE(Reader.Text() == Large) << Reader.Text().size();
+        ASSERT_EQ(Reader.Read((Dir / "empty.ini").string()), TFileReader::TResult::frRead);
+        EXPECT_EQ(Reader.Text(), "");
+    }
+    EXPECT_EQ(Reader.Read((Dir / "missing.ini").string()), TFileReader::TResult::frCannotOpen);
+    EXPECT_EQ(Reader.Text(), "");
+    EXPECT_EQ(Reader.Read((Dir / "folder.ini").string()), TFileReader::TResult::frCannotOpen);
+}
+
+TEST(FileReader, CorpusFilesGiveTheLineListsLinesAndReports)
+{
+    TESVOR_REQUIRE_CORPUS();
+    const std::vector<fs::path> Files = TestSupport::CorpusFiles();
+    ASSERT_GT(Files.size(), 600u);
+    const TIniChecker Checker(CheckTest::ShippedTable());
+    TFileReader Reader;
+    int Compared = 0;
+    for (const fs::path &File : Files)
+    {
+        TLineList Lines;
+        Lines.LoadFromFile(File.string());
+        ASSERT_EQ(Reader.Read(File.string()), TFileReader::TResult::frRead) << File;
+        TLineSplitter Splitter(Reader.Text());
+        int Index = 0;
+        for (std::string_view Line; Splitter.Next(Line); ++Index)
+            if (Index >= Lines.GetCount() || Line != Lines.Get(Index))
+            {
+                ADD_FAILURE() << File << ": line " << Index + 1 << " differs";
+                break;
+            }
+        EXPECT_EQ(Index, Lines.GetCount()) << File;
+
+        TFileReport FromList;
+        TFileReport FromText;
+        Checker.Check(Lines, FromList);
+        Checker.Check(Reader.Text(), FromText);
+        EXPECT_EQ(Summary(FromText), Summary(FromList)) << File;
+        Compared += FromList.Definitions.empty() ? 0 : 1;
+    }
+    EXPECT_GT(Compared, 500) << "most corpus files define something";
+}
+
+} // namespace
