@@ -2,7 +2,6 @@
 
 #include "TMenuShortcut.h"
 
-#include <QMenu> // before TEditControl.h, whose QPointer<QMenu> needs the full class
 #include "TEditControl.h"
 
 #include <QAction>

@@ -3,7 +3,6 @@
 #include "EditorWindowExport.h"
 #include "EditorWindowHighlighting.h"
 #include "KeywordFile.h"
-#include <QMenu> // before TEditControl.h, whose QPointer<QMenu> needs the full class
 #include "TEditControl.h"
 #include "TEditorHost.h"
 #include "TErrorReport.h"

@@ -21,12 +21,12 @@
 #include "TQtClipboard.h"
 
 #include <QAbstractScrollArea>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 
 #include <string>
 
-class QMenu;
 class TGutterPainter;
 class TLinePainter;
 
