@@ -1,5 +1,6 @@
 #include "TAbForm.h"
 
+#include "TErrorReport.h"
 #include "TJpegImage.h"
 
 #include <QFile>
@@ -42,7 +43,7 @@ TAbForm::TAbForm(QWidget *Parent) : QDialog(Parent)
     FbtnOK = new QPushButton(QStringLiteral("OK"), this);
     FbtnOK->setGeometry(208, 8, 49, 41);
     FbtnOK->setDefault(true);
-    connect(FbtnOK, &QPushButton::clicked, this, &TAbForm::btnOKClick);
+    connect(FbtnOK, &QPushButton::clicked, this, [this] { TErrorReport::Guard([this] { btnOKClick(); }); });
 
     FImage1 = new QLabel(this);
     FImage1->setGeometry(0, 0, 201, 57);

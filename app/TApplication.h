@@ -1,6 +1,7 @@
 #pragma once
-// The application object. Every exception that escapes an event handler is caught here
-// and shown by the application's error report; the application goes on.
+// The application object. It catches nothing: the widget and the windows report their
+// failures at their own event handlers and slots (TErrorReport::Guard), so no
+// exception reaches Qt's event dispatch.
 
 #include <QApplication>
 
@@ -13,6 +14,4 @@ class TApplication : public QApplication
     static constexpr const char *Title = "Tesvor INI Editor";
 
     TApplication(int &Argc, char **Argv);
-
-    bool notify(QObject *Receiver, QEvent *Event) override;
 };

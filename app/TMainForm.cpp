@@ -60,7 +60,7 @@ TMainForm::TMainForm(QWidget *Parent) : QMainWindow(Parent), FClientArea(new QMd
     if (const QScreen *Screen = QGuiApplication::primaryScreen())
         move(Screen->availableGeometry().center() - rect().center());
 
-    connect(FClientArea, &QMdiArea::subWindowActivated, this, [this] { MergeActiveMenus(); });
+    connect(FClientArea, &QMdiArea::subWindowActivated, this, Guarded([this] { MergeActiveMenus(); }));
     FRouter = new TShortcutRouter(this);
     qApp->installEventFilter(FRouter);
     if (MainForm == nullptr)
@@ -102,7 +102,7 @@ void TMainForm::CreateMenus()
             Guarded([this] { Cascade1Click(); }));
     connect(FWindowMenu->addAction(QStringLiteral("&Arrange Icons")), &QAction::triggered, this,
             Guarded([this] { ArrangeIcons1Click(); }));
-    connect(FWindowMenu, &QMenu::aboutToShow, this, &TMainForm::UpdateWindowList);
+    connect(FWindowMenu, &QMenu::aboutToShow, this, Guarded([this] { UpdateWindowList(); }));
 
     FHelpMenu = new QMenu(QStringLiteral("Help"), this);
     connect(FHelpMenu->addAction(QStringLiteral("About Tesvor Ini Editor")), &QAction::triggered, this,
@@ -225,10 +225,10 @@ void TMainForm::UpdateWindowList()
         QAction *Entry = FWindowMenu->addAction(EscapeMnemonics(Form->windowTitle()));
         Entry->setCheckable(true);
         Entry->setChecked(Form == Active);
-        connect(Entry, &QAction::triggered, this, [this, Form] {
-            if (FClientArea->subWindowList().contains(Form))
-                FClientArea->setActiveSubWindow(Form);
-        });
+        connect(Entry, &QAction::triggered, this, Guarded([this, Form] {
+                    if (FClientArea->subWindowList().contains(Form))
+                        FClientArea->setActiveSubWindow(Form);
+                }));
     }
 }
 
@@ -237,7 +237,7 @@ TEditorForm *TMainForm::NewEditorForm()
     auto *Form = new TEditorForm(this);
     FClientArea->addSubWindow(Form);
     EditorForm = Form;
-    connect(Form, &QObject::destroyed, this, [this] { MergeActiveMenus(); });
+    connect(Form, &QObject::destroyed, this, Guarded([this] { MergeActiveMenus(); }));
     Form->show();
     FClientArea->setActiveSubWindow(Form);
     MergeActiveMenus();
@@ -327,6 +327,11 @@ void TMainForm::About1Click()
 }
 
 void TMainForm::closeEvent(QCloseEvent *Event)
+{
+    TErrorReport::Guard([this, Event] { QueryClose(Event); }, [Event] { Event->ignore(); });
+}
+
+void TMainForm::QueryClose(QCloseEvent *Event)
 {
     // Each modified editor window asks whether to save; a Cancel keeps it, and the frame.
     for (TEditorForm *Form : EditorForms())

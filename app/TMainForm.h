@@ -61,6 +61,8 @@ class TMainForm : public QMainWindow, public TEditorHost
     void closeEvent(QCloseEvent *Event) override;
 
   private:
+    // closeEvent's work; a failure keeps the frame open.
+    void QueryClose(QCloseEvent *Event);
     void CreateMenus();
     void CreateStatusBar();
     void MergeActiveMenus();

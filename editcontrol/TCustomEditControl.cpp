@@ -12,7 +12,6 @@
 #include "TTextSearchCustom.h"
 
 #include <algorithm>
-#include <exception>
 
 // ---------------------------------------------------------------------------------------
 // TImpl: geometry
@@ -69,14 +68,14 @@ int TCustomEditControl::TImpl::ToByte(int Row, int DisplayColumn) const
 // ---------------------------------------------------------------------------------------
 // TImpl: operations, status reports and repaint requests
 
-TEditOperation::TEditOperation(TCustomEditControl::TImpl &Impl) : FImpl(Impl), FExceptions(std::uncaught_exceptions())
+TEditOperation::TEditOperation(TCustomEditControl::TImpl &Impl) : FImpl(Impl)
 {
     FImpl.BeginOperation();
 }
 
-TEditOperation::~TEditOperation() noexcept(false)
+TEditOperation::~TEditOperation()
 {
-    FImpl.EndOperation(std::uncaught_exceptions() > FExceptions);
+    FImpl.EndOperation();
 }
 
 void TCustomEditControl::TImpl::BeginOperation()
@@ -88,9 +87,9 @@ void TCustomEditControl::TImpl::BeginOperation()
     }
 }
 
-void TCustomEditControl::TImpl::EndOperation(bool Unwinding)
+void TCustomEditControl::TImpl::EndOperation() noexcept
 {
-    if (--OperationDepth == 0 && !Unwinding)
+    if (--OperationDepth == 0)
         Flush();
 }
 
@@ -154,7 +153,7 @@ class TFlagScope
 
 } // namespace
 
-void TCustomEditControl::TImpl::Flush()
+void TCustomEditControl::TImpl::Flush() noexcept
 {
     if (Delivering || OperationDepth > 0 || PaintLock > 0)
         return;
@@ -318,7 +317,7 @@ void TCustomEditControl::TImpl::EnsureVisible(bool ForceToMiddle)
         SetLeftChar(Display - Columns + 1);
 }
 
-TEditSelectionState TCustomEditControl::TImpl::SelectionState() const
+TEditSelectionState TCustomEditControl::TImpl::SelectionState() const noexcept
 {
     return TEditSelectionState{Caret, BlockBeginAnchor, BlockEndAnchor, SelectionMode};
 }
@@ -359,7 +358,7 @@ void TCustomEditControl::TImpl::InstallLineListHandlers()
         if (!InternalEdit && ExternalBracketOpen)
         {
             ExternalBracketOpen = false;
-            EndOperation(std::uncaught_exceptions() > 0);
+            EndOperation();
         }
     };
     Lines.OnAdded = [this](int Index, std::string_view) {
@@ -974,7 +973,7 @@ void TCustomEditControl::IncPaintLock()
     ++FImpl->PaintLock;
 }
 
-void TCustomEditControl::DecPaintLock()
+void TCustomEditControl::DecPaintLock() noexcept
 {
     if (FImpl->PaintLock == 0)
         return;

@@ -22,7 +22,11 @@
 // Status changes (TStatusChange) are the differences between the state last reported
 // and the state after an operation: they are delivered once, after each public
 // operation completes, to OnStatusChange, with real changes only. While the paint lock
-// is held they accumulate and are delivered when the outermost lock is released.
+// is held they accumulate and are delivered when the outermost lock is released. An
+// operation that fails delivers too, what it changed before the failure. Delivery
+// never throws: it runs where nothing may unwind (closing a paint lock or an
+// undo block, also while an exception unwinds), so OnStatusChange must not throw (the
+// Qt windows run their handlers under the error report).
 
 #include "Component.h"
 #include "FontStyles.h"
@@ -163,8 +167,9 @@ class TCustomEditControl : public TComponent, public TSelTextTarget
     bool CanUndo() const;
     bool CanRedo() const;
     void ClearUndo(); // empties both histories
+    // TEditUndoBlock keeps one open for a scope.
     void BeginUndoBlock();
-    void EndUndoBlock();
+    void EndUndoBlock() noexcept;
     // Replaces the whole text of line Index (0-based) with NewText as one primitive
     // change, recorded as one undo entry (inside an open undo block, part of that
     // block's step; otherwise a step of its own). The caret and the selection stay
@@ -225,9 +230,9 @@ class TCustomEditControl : public TComponent, public TSelTextTarget
 
     // --- Paint lock ------------------------------------------------------------------
     // Nest. While held: no repaint requests and no status reports; both are handed over
-    // when the outermost lock is released.
+    // when the outermost lock is released. TEditPaintLock holds one for a scope.
     void IncPaintLock();
-    void DecPaintLock();
+    void DecPaintLock() noexcept;
     int GetPaintLock() const;
 
     // --- Search ------------------------------------------------------------------------

@@ -76,7 +76,9 @@ TPoint TCustomEditControl::TImpl::RawInsert(TPoint At, const TEditText &Pieces, 
     At = Clamp(At);
     const int Index = At.Y - 1;
     const std::string_view Line = RowText(At.Y);
-    TPoint End;
+    // In every primitive the ranges are rescanned last: a highlighter that fails leaves
+    // the text, the bookmarks and the repaint requests in step, and the caller has
+    // recorded the change before.
     if (Pieces.Count() <= 1)
     {
         const std::string_view Piece = Pieces.Empty() ? std::string_view() : Pieces.Piece(0);
@@ -84,11 +86,11 @@ TPoint TCustomEditControl::TImpl::RawInsert(TPoint At, const TEditText &Pieces, 
         NewLine.reserve(Line.size() + Piece.size());
         NewLine.append(Line.substr(0, At.X - 1)).append(Piece).append(Line.substr(At.X - 1));
         Lines.Put(Index, NewLine);
-        Rescan(Index);
         InvalidateRows(At.Y, At.Y);
-        End = TPoint{At.X + static_cast<int>(Piece.size()), At.Y};
+        KnownLineCount = LineCount();
+        Rescan(Index);
+        return TPoint{At.X + static_cast<int>(Piece.size()), At.Y};
     }
-    else
     {
         const int Added = Pieces.Count() - 1;
         std::string First;
@@ -108,6 +110,13 @@ TPoint TCustomEditControl::TImpl::RawInsert(TPoint At, const TEditText &Pieces, 
                 Lines.Put(Index + Row, Pieces.Piece(Row));
             Lines.Put(Index + Added, Last);
         }
+        // A line break inserted at a row's start moves that row's bookmark down with it.
+        if (At.X == 1 && Pieces.Last().empty())
+            Bookmarks.RowsInserted(At.Y, Added);
+        else
+            Bookmarks.RowsInserted(At.Y + 1, Added);
+        InvalidateAll();
+        KnownLineCount = LineCount();
         if (Highlighter)
         {
             if (Ranges && Ranges->Count() == Added + 1)
@@ -125,16 +134,8 @@ TPoint TCustomEditControl::TImpl::RawInsert(TPoint At, const TEditText &Pieces, 
                 Rescan(Index);
             }
         }
-        // A line break inserted at a row's start moves that row's bookmark down with it.
-        if (At.X == 1 && Pieces.Last().empty())
-            Bookmarks.RowsInserted(At.Y, Added);
-        else
-            Bookmarks.RowsInserted(At.Y + 1, Added);
-        InvalidateAll();
-        End = TPoint{static_cast<int>(Pieces.Last().size()) + 1, At.Y + Added};
+        return TPoint{static_cast<int>(Pieces.Last().size()) + 1, At.Y + Added};
     }
-    KnownLineCount = LineCount();
-    return End;
 }
 
 void TCustomEditControl::TImpl::RawDelete(TPoint B, TPoint E, TEditText *Pieces, TEditRangeRuns *Ranges)
@@ -160,8 +161,8 @@ void TCustomEditControl::TImpl::RawDelete(TPoint B, TPoint E, TEditText *Pieces,
         NewLine.reserve(Line.size() - (E.X - B.X));
         NewLine.append(Line.substr(0, B.X - 1)).append(Line.substr(E.X - 1));
         Lines.Put(Index, NewLine);
-        Rescan(Index);
         InvalidateRows(B.Y, B.Y);
+        Rescan(Index);
         return;
     }
     const std::string_view FirstLine = RowText(B.Y);
@@ -192,9 +193,6 @@ void TCustomEditControl::TImpl::RawDelete(TPoint B, TPoint E, TEditText *Pieces,
         Lines.DeleteLines(Index + 1, Removed);
         Lines.Put(Index, Joined);
     }
-    // The rows below were scanned from the state after the last deleted row.
-    Lines.PutRange(Index, LastRange);
-    Rescan(Index);
     // Deleting whole rows (both ends at column 1) removes those rows' bookmarks and
     // moves the end row's up; otherwise the end row joins the begin row and goes.
     if (B.X == 1 && E.X == 1)
@@ -203,15 +201,18 @@ void TCustomEditControl::TImpl::RawDelete(TPoint B, TPoint E, TEditText *Pieces,
         Bookmarks.RowsDeleted(B.Y + 1, Removed);
     InvalidateAll();
     KnownLineCount = LineCount();
+    // The rows below were scanned from the state after the last deleted row.
+    Lines.PutRange(Index, LastRange);
+    Rescan(Index);
 }
 
 void TCustomEditControl::TImpl::RawReplaceLine(int Row, std::string_view Text)
 {
     TInternalEditScope Internal(InternalEdit);
     Lines.Put(Row - 1, Text);
-    Rescan(Row - 1);
     InvalidateRows(Row, Row);
     KnownLineCount = LineCount();
+    Rescan(Row - 1);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -243,17 +244,22 @@ TPoint TCustomEditControl::TImpl::InsertPieces(TPoint At, TEditText Pieces, bool
         TEditChange &Last = UndoList.Top().Changes.back();
         if (Last.Kind == TEditChangeKind::ckInsert && Last.Text.Count() == 1 && Last.End == At)
         {
-            const TPoint End = RawInsert(At, Pieces, nullptr, nullptr);
+            // Recorded first: a failing rescan inside RawInsert leaves the step complete.
             Last.Text.AppendToLast(Pieces.Piece(0));
-            Last.End = End;
-            return End;
+            Last.End = TPoint{At.X + static_cast<int>(Pieces.Piece(0).size()), At.Y};
+            RawInsert(At, Pieces, nullptr, nullptr);
+            return Last.End;
         }
     }
     TEditChange &Change = RecordChange();
     Change.Kind = TEditChangeKind::ckInsert;
     Change.Begin = At;
-    Change.End = RawInsert(At, Pieces, nullptr, &Change.AddedFirstRow);
+    Change.AddedFirstRow = LineCount() == 0;
+    Change.End = Pieces.Count() <= 1
+                     ? TPoint{At.X + static_cast<int>(Pieces.Empty() ? 0 : Pieces.Piece(0).size()), At.Y}
+                     : TPoint{static_cast<int>(Pieces.Last().size()) + 1, At.Y + Pieces.Count() - 1};
     Change.Text = std::move(Pieces);
+    RawInsert(At, Change.Text, nullptr, nullptr);
     UpdateModified();
     return Change.End;
 }
@@ -312,7 +318,7 @@ void TCustomEditControl::TImpl::BeginStep(bool Typing)
         GroupOpen = true;
 }
 
-void TCustomEditControl::TImpl::EndStep()
+void TCustomEditControl::TImpl::EndStep() noexcept
 {
     if (UndoBlockDepth == 0)
         return;
@@ -379,7 +385,7 @@ void TCustomEditControl::TImpl::ApplyForward(TEditUndoGroup &Group)
     RestoreSelectionState(Group.After);
 }
 
-void TCustomEditControl::TImpl::UpdateModified()
+void TCustomEditControl::TImpl::UpdateModified() noexcept
 {
     Modified = UndoList.CurrentStateId() != SavedStateId;
 }
@@ -447,7 +453,7 @@ void TCustomEditControl::BeginUndoBlock()
     FImpl->BeginStep(false);
 }
 
-void TCustomEditControl::EndUndoBlock()
+void TCustomEditControl::EndUndoBlock() noexcept
 {
     TEditOperation Operation(*FImpl);
     FImpl->EndStep();

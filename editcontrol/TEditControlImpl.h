@@ -102,8 +102,8 @@ struct TCustomEditControl::TImpl
 
     // --- Operations and reports ---
     void BeginOperation();
-    void EndOperation(bool Unwinding);
-    void Flush();
+    void EndOperation() noexcept;
+    void Flush() noexcept;
     TEditReportedState CurrentState() const;
     void InvalidateRows(int First, int Last);
     void InvalidateAll();
@@ -121,7 +121,7 @@ struct TCustomEditControl::TImpl
     void SetTopLine(int Value);
     void SetLeftChar(int Value);
     void EnsureVisible(bool ForceToMiddle);
-    TEditSelectionState SelectionState() const;
+    TEditSelectionState SelectionState() const noexcept;
     void RestoreSelectionState(const TEditSelectionState &State);
     // Rows and byte columns of the column selection's rectangle on Row.
     void ColumnSpan(int Row, int &FirstCol, int &LastCol) const;
@@ -149,10 +149,10 @@ struct TCustomEditControl::TImpl
     // Typing: the step may extend the last step when that was typing too and nothing
     // happened in between.
     void BeginStep(bool Typing);
-    void EndStep();
+    void EndStep() noexcept;
     void ApplyBackward(TEditUndoGroup &Group);
     void ApplyForward(TEditUndoGroup &Group);
-    void UpdateModified();
+    void UpdateModified() noexcept;
     void ResetHistory();
 
     // --- Commands ---
@@ -181,18 +181,18 @@ struct TCustomEditControl::TImpl
 };
 
 // Opens an operation for its lifetime: status changes and repaint requests gathered
-// inside it are handed over when the outermost one ends normally.
+// inside it are handed over when the outermost one ends, also when it fails: the
+// window then shows what the failed operation did change.
 class TEditOperation
 {
   public:
     explicit TEditOperation(TCustomEditControl::TImpl &Impl);
-    ~TEditOperation() noexcept(false);
+    ~TEditOperation();
     TEditOperation(const TEditOperation &) = delete;
     TEditOperation &operator=(const TEditOperation &) = delete;
 
   private:
     TCustomEditControl::TImpl &FImpl;
-    int FExceptions;
 };
 
 // One undo step for its lifetime (nesting into an open undo block).

@@ -216,6 +216,11 @@ void TEditorForm::SelectAll2Click()
 
 void TEditorForm::closeEvent(QCloseEvent *Event)
 {
+    TErrorReport::Guard([this, Event] { QueryClose(Event); }, [Event] { Event->ignore(); });
+}
+
+void TEditorForm::QueryClose(QCloseEvent *Event)
+{
     if (FEditControl->GetModified())
     {
         switch (TUserDialogs::Instance().AskSaveChanges(this, windowTitle()))
