@@ -37,7 +37,7 @@ TPoint TCustomEditControl::TImpl::Clamp(TPoint P) const
     return P;
 }
 
-int TCustomEditControl::TImpl::ToDisplay(int Row, int ByteColumn) const
+TDisplayColumn TCustomEditControl::TImpl::ToDisplay(TLineNumber Row, TByteColumn ByteColumn) const
 {
     const std::string_view Text = RowText(Row);
     const int Tab = TabWidth > 0 ? TabWidth : 1;
@@ -50,7 +50,7 @@ int TCustomEditControl::TImpl::ToDisplay(int Row, int ByteColumn) const
     return Display;
 }
 
-int TCustomEditControl::TImpl::ToByte(int Row, int DisplayColumn) const
+TByteColumn TCustomEditControl::TImpl::ToByte(TLineNumber Row, TDisplayColumn DisplayColumn) const
 {
     const std::string_view Text = RowText(Row);
     const int Tab = TabWidth > 0 ? TabWidth : 1;
@@ -489,7 +489,7 @@ const TLineList &TCustomEditControl::Lines() const
     return FImpl->Lines;
 }
 
-int TCustomEditControl::LineLength(int Row) const
+TByteCount TCustomEditControl::LineLength(TLineNumber Row) const
 {
     if (Row < 1 || Row > FImpl->LineCount())
         return 0;
@@ -576,12 +576,12 @@ void TCustomEditControl::Notification(TComponent *Component, TOperation Operatio
 // ---------------------------------------------------------------------------------------
 // Caret
 
-int TCustomEditControl::GetCaretX() const
+TByteColumn TCustomEditControl::GetCaretX() const
 {
     return FImpl->Caret.X;
 }
 
-int TCustomEditControl::GetCaretY() const
+TLineNumber TCustomEditControl::GetCaretY() const
 {
     return FImpl->Caret.Y;
 }
@@ -591,12 +591,12 @@ TPoint TCustomEditControl::GetCaretXY() const
     return FImpl->Caret;
 }
 
-void TCustomEditControl::SetCaretX(int Value)
+void TCustomEditControl::SetCaretX(TByteColumn Value)
 {
     SetCaretXY(TPoint{Value, FImpl->Caret.Y});
 }
 
-void TCustomEditControl::SetCaretY(int Value)
+void TCustomEditControl::SetCaretY(TLineNumber Value)
 {
     SetCaretXY(TPoint{FImpl->Caret.X, Value});
 }
@@ -744,7 +744,7 @@ void TCustomEditControl::SelectAll()
     FImpl->EnsureVisible(false);
 }
 
-bool TCustomEditControl::GetSelectionInRow(int Row, int &FirstCol, int &LastCol) const
+bool TCustomEditControl::GetSelectionInRow(TLineNumber Row, TByteColumn &FirstCol, TByteColumn &LastCol) const
 {
     const TImpl &I = *FImpl;
     if (!I.SelAvail() || Row < 1 || Row > I.RowCount())
@@ -820,7 +820,7 @@ bool TCustomEditControl::IsBookmark(int BookMark) const
     return FImpl->Bookmarks.IsSet(BookMark);
 }
 
-void TCustomEditControl::SetBookMark(int BookMark, int X, int Y)
+void TCustomEditControl::SetBookMark(int BookMark, TByteColumn X, TLineNumber Y)
 {
     TImpl &I = *FImpl;
     if (!TEditBookmarks::ValidNumber(BookMark) || Y < 1 || Y > I.RowCount())
@@ -854,7 +854,7 @@ void TCustomEditControl::GotoBookMark(int BookMark)
     I.MoveCaret(Mark, false);
 }
 
-bool TCustomEditControl::GetBookMark(int BookMark, int &X, int &Y) const
+bool TCustomEditControl::GetBookMark(int BookMark, TByteColumn &X, TLineNumber &Y) const
 {
     if (!FImpl->Bookmarks.IsSet(BookMark))
         return false;
@@ -864,7 +864,7 @@ bool TCustomEditControl::GetBookMark(int BookMark, int &X, int &Y) const
     return true;
 }
 
-int TCustomEditControl::BookmarkOnRow(int Row) const
+int TCustomEditControl::BookmarkOnRow(TLineNumber Row) const
 {
     return FImpl->Bookmarks.OnRow(Row);
 }
@@ -872,23 +872,23 @@ int TCustomEditControl::BookmarkOnRow(int Row) const
 // ---------------------------------------------------------------------------------------
 // View geometry
 
-int TCustomEditControl::GetTopLine() const
+TLineNumber TCustomEditControl::GetTopLine() const
 {
     return FImpl->TopLine;
 }
 
-void TCustomEditControl::SetTopLine(int Value)
+void TCustomEditControl::SetTopLine(TLineNumber Value)
 {
     TEditOperation Operation(*FImpl);
     FImpl->SetTopLine(Value);
 }
 
-int TCustomEditControl::GetLeftChar() const
+TDisplayColumn TCustomEditControl::GetLeftChar() const
 {
     return FImpl->LeftChar;
 }
 
-void TCustomEditControl::SetLeftChar(int Value)
+void TCustomEditControl::SetLeftChar(TDisplayColumn Value)
 {
     TEditOperation Operation(*FImpl);
     FImpl->SetLeftChar(Value);
@@ -941,12 +941,12 @@ void TCustomEditControl::SetTabWidth(int Value)
     FImpl->InvalidateAll();
 }
 
-int TCustomEditControl::BufferToDisplayColumn(int Row, int ByteColumn) const
+TDisplayColumn TCustomEditControl::BufferToDisplayColumn(TLineNumber Row, TByteColumn ByteColumn) const
 {
     return FImpl->ToDisplay(Row, std::max(ByteColumn, 1));
 }
 
-int TCustomEditControl::DisplayToBufferColumn(int Row, int DisplayColumn) const
+TByteColumn TCustomEditControl::DisplayToBufferColumn(TLineNumber Row, TDisplayColumn DisplayColumn) const
 {
     return FImpl->ToByte(Row, std::max(DisplayColumn, 1));
 }
@@ -992,8 +992,8 @@ void TCustomEditControl::DoOnPaintTransient(TTransientType TransientType)
         OnPaintTransient(this, TransientType);
 }
 
-TReplaceAction TCustomEditControl::DoOnReplaceText(const std::string &ASearch, const std::string &AReplace, int Line,
-                                                   int Column)
+TReplaceAction TCustomEditControl::DoOnReplaceText(const std::string &ASearch, const std::string &AReplace,
+                                                   TLineNumber Line, TByteColumn Column)
 {
     TReplaceAction Action = TReplaceAction::raCancel;
     if (OnReplaceText)

@@ -459,7 +459,7 @@ void TCustomEditControl::EndUndoBlock() noexcept
     FImpl->EndStep();
 }
 
-void TCustomEditControl::ReplaceLineText(int Index, std::string_view NewText)
+void TCustomEditControl::ReplaceLineText(TLineIndex Index, std::string_view NewText)
 {
     TImpl &I = *FImpl;
     if (Index < 0 || Index >= I.LineCount())

@@ -44,7 +44,7 @@ struct TCustomEditControl::TImpl
     TPoint BlockBeginAnchor{1, 1};
     TPoint BlockEndAnchor{1, 1};
     TSelectionMode SelectionMode = TSelectionMode::smNormal;
-    int KeptDisplayX = 0; // display column kept by vertical caret moves; 0: none
+    TDisplayColumn KeptDisplayX = 0; // kept by vertical caret moves; 0: none
 
     bool ReadOnly = false;
     bool InsertMode = true;
@@ -61,8 +61,8 @@ struct TCustomEditControl::TImpl
 
     TEditBookmarks Bookmarks;
 
-    int TopLine = 1;
-    int LeftChar = 1;
+    TLineNumber TopLine = 1;
+    TDisplayColumn LeftChar = 1;
     int LinesInWindow = 25;
     int CharsInWindow = 80;
     int TabWidth = 8;
@@ -78,8 +78,8 @@ struct TCustomEditControl::TImpl
     bool Delivering = false;
     TEditReportedState Reported;
     TStatusChanges ExtraChanges;
-    int InvalidFirst = 0; // 0: no rows pending
-    int InvalidLast = 0;
+    TLineNumber InvalidFirst = 0; // 0: no rows pending
+    TLineNumber InvalidLast = 0;
     bool InvalidAllPending = false;
     bool ScrollPending = false;
     bool CaretPending = false;
@@ -87,18 +87,18 @@ struct TCustomEditControl::TImpl
     // Line list notifications: InternalEdit while the model itself changes the lines.
     bool InternalEdit = false;
     bool ExternalBracketOpen = false;
-    int KnownLineCount = 0;
+    TLineIndex KnownLineCount = 0;
 
     // --- Geometry ---
-    int LineCount() const { return Lines.GetCount(); }
-    int RowCount() const { return LineCount() > 0 ? LineCount() : 1; }
-    std::string_view RowText(int Row) const { return Lines.Get(Row - 1); }
-    int RowLength(int Row) const { return static_cast<int>(RowText(Row).size()); }
+    TLineIndex LineCount() const { return Lines.GetCount(); }
+    TLineNumber RowCount() const { return LineCount() > 0 ? LineCount() : 1; }
+    std::string_view RowText(TLineNumber Row) const { return Lines.Get(Row - 1); }
+    TByteCount RowLength(TLineNumber Row) const { return static_cast<TByteCount>(RowText(Row).size()); }
     TPoint Clamp(TPoint P) const;
     TPoint DocumentEnd() const { return TPoint{RowLength(RowCount()) + 1, RowCount()}; }
     static bool Before(TPoint A, TPoint B) { return A.Y < B.Y || (A.Y == B.Y && A.X < B.X); }
-    int ToDisplay(int Row, int ByteColumn) const;
-    int ToByte(int Row, int DisplayColumn) const;
+    TDisplayColumn ToDisplay(TLineNumber Row, TByteColumn ByteColumn) const;
+    TByteColumn ToByte(TLineNumber Row, TDisplayColumn DisplayColumn) const;
 
     // --- Operations and reports ---
     void BeginOperation();

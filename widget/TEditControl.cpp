@@ -160,7 +160,7 @@ int TEditControl::GetTextLeft() const
     return GetGutterWidth() + TextMargin;
 }
 
-QRect TEditControl::CellRect(int Row, int DisplayColumn) const
+QRect TEditControl::CellRect(TLineNumber Row, TDisplayColumn DisplayColumn) const
 {
     const int CellWidth = FFonts.GetCellWidth();
     const int LineHeight = FFonts.GetLineHeight();
@@ -383,7 +383,7 @@ void TEditControl::PaintCaret(QPainter &Painter)
 
 // --- Painting -----------------------------------------------------------------------------
 
-std::string_view TEditControl::DisplayText(int Row)
+std::string_view TEditControl::DisplayText(TLineNumber Row)
 {
     const std::string_view Stored = Lines().Get(Row - 1);
     if (!std::memchr(Stored.data(), '\t', Stored.size()))
@@ -606,7 +606,7 @@ QVariant TEditControl::inputMethodQuery(Qt::InputMethodQuery Query) const
 
 // --- Mouse --------------------------------------------------------------------------------
 
-void TEditControl::SelectRowsTo(int Row)
+void TEditControl::SelectRowsTo(TLineNumber Row)
 {
     const int LastRow = std::max(1, Lines().GetCount());
     Row = std::clamp(Row, 1, LastRow);

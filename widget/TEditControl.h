@@ -71,7 +71,7 @@ class TEditControl : public QAbstractScrollArea, public TCustomEditControl, priv
     // x of the left edge of the text area (display column LeftChar starts here).
     int GetTextLeft() const;
     // Cell of a row (1-based) and display column (1-based) in viewport coordinates.
-    QRect CellRect(int Row, int DisplayColumn) const;
+    QRect CellRect(TLineNumber Row, TDisplayColumn DisplayColumn) const;
     // The text position (byte column, row) nearest to a viewport point, clamped to the
     // document; the column rounds to the nearest character boundary.
     TPoint PixelToBufferPos(QPoint Pixel) const;
@@ -140,9 +140,9 @@ class TEditControl : public QAbstractScrollArea, public TCustomEditControl, priv
     void PaintRightEdge(QPainter &Painter, const QRect &Dirty);
     // The row's text with tabs expanded, NUL-terminated; the stored line itself when it
     // has no tab.
-    std::string_view DisplayText(int Row);
+    std::string_view DisplayText(TLineNumber Row);
     void DragTo(QPoint Pixel);
-    void SelectRowsTo(int Row);
+    void SelectRowsTo(TLineNumber Row);
 
     TEditFonts FFonts;
     TFont FAppliedFont;
