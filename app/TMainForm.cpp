@@ -49,7 +49,7 @@ TMainForm::TMainForm(QWidget *Parent) : QMainWindow(Parent), FClientArea(new QMd
     setCentralWidget(FClientArea);
     FClientArea->setObjectName(QStringLiteral("ClientArea"));
 
-    FOpenDialog = new TFileDialog(TFileDialog::TKind::fdOpen);
+    FOpenDialog = std::make_unique<TFileDialog>(TFileDialog::TKind::fdOpen);
     FOpenDialog->SetDefaultExt(QStringLiteral(".ini"));
     FOpenDialog->SetFilter(QString::fromLatin1(DocumentFilter));
 
@@ -79,7 +79,6 @@ TMainForm::~TMainForm()
         disconnect(Form, nullptr, this, nullptr);
         delete Form;
     }
-    delete FOpenDialog;
     if (MainForm == this)
         MainForm = nullptr;
 }

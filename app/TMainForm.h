@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -73,7 +74,7 @@ class TMainForm : public QMainWindow, public TEditorHost
     QMenu *FHelpMenu = nullptr;
     TMenuBarDefinition FMenuGroups;
     std::vector<QLabel *> FPanels;
-    TFileDialog *FOpenDialog;
+    std::unique_ptr<TFileDialog> FOpenDialog; // not a QObject
     TShortcutRouter *FRouter;
     QMdiSubWindow *FMergedChild = nullptr;
 };

@@ -4,7 +4,7 @@
 #include "TApplication.h"
 #include "TErrorReport.h"
 #include "TMainForm.h"
-#include "TQtFormatClipboard.h"
+#include "TQtClipboard.h"
 
 int main(int argc, char **argv)
 {
@@ -13,7 +13,7 @@ int main(int argc, char **argv)
     // captions are shown exactly as set.
     Application.setApplicationName(QString::fromLatin1(TApplication::Title));
     // Exports copied to the clipboard reach the system clipboard (HTML as text/html).
-    TQtFormatClipboard SystemClipboard;
+    TQtClipboard SystemClipboard;
     SetClipboard(&SystemClipboard);
     try
     {

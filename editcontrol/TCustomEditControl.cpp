@@ -7,6 +7,7 @@
 
 #include "TCustomHighlighter.h"
 #include "TEditControlImpl.h"
+#include "TFlagScope.h"
 #include "LargeBlock.h"
 #include "TRangeScanner.h"
 #include "TTextSearchCustom.h"
@@ -137,19 +138,6 @@ TStatusChanges Differences(const TEditReportedState &Old, const TEditReportedSta
         Changes.Include(scSelection);
     return Changes;
 }
-
-// Clears a flag when the scope ends, also when an exception passes.
-class TFlagScope
-{
-  public:
-    explicit TFlagScope(bool &Flag) : FFlag(Flag) { FFlag = true; }
-    ~TFlagScope() { FFlag = false; }
-    TFlagScope(const TFlagScope &) = delete;
-    TFlagScope &operator=(const TFlagScope &) = delete;
-
-  private:
-    bool &FFlag;
-};
 
 } // namespace
 
@@ -538,12 +526,12 @@ void TCustomEditControl::SetSearchEngine(TTextSearchCustom *Value)
         FreeNotification(Value);
 }
 
-TEditClipboard *TCustomEditControl::GetClipboard() const
+TClipboard *TCustomEditControl::GetClipboard() const
 {
     return FImpl->Clipboard;
 }
 
-void TCustomEditControl::SetClipboard(TEditClipboard *Value)
+void TCustomEditControl::SetClipboard(TClipboard *Value)
 {
     FImpl->Clipboard = Value;
 }

@@ -29,9 +29,9 @@
 // undo block, also while an exception unwinds), so OnStatusChange must not throw (the
 // Qt windows run their handlers under the error report).
 
+#include "Clipboard.h"
 #include "Component.h"
 #include "FontStyles.h"
-#include "TEditClipboard.h"
 #include "TEditControlTypes.h"
 #include "TEditRepaintTarget.h"
 #include "TLineList.h"
@@ -67,8 +67,8 @@ class TCustomEditControl : public TComponent, public TSelTextTarget
     TTextSearchCustom *GetSearchEngine() const;
     void SetSearchEngine(TTextSearchCustom *Value);
     // Not owned; null: cut, copy and paste do nothing and CanPaste is false.
-    TEditClipboard *GetClipboard() const;
-    void SetClipboard(TEditClipboard *Value);
+    TClipboard *GetClipboard() const;
+    void SetClipboard(TClipboard *Value);
     // Not owned; null: no repaint requests are made.
     TEditRepaintTarget *GetRepaintTarget() const;
     void SetRepaintTarget(TEditRepaintTarget *Value);

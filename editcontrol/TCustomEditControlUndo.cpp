@@ -16,29 +16,10 @@
 
 #include "TCustomHighlighter.h"
 #include "TEditControlImpl.h"
+#include "TFlagScope.h"
 
 #include <algorithm>
 #include <utility>
-
-namespace
-{
-
-// Marks the model's own changes of the line list, so its notifications are not taken
-// for changes from outside.
-class TInternalEditScope
-{
-  public:
-    explicit TInternalEditScope(bool &Flag) : FFlag(Flag), FOld(Flag) { FFlag = true; }
-    ~TInternalEditScope() { FFlag = FOld; }
-    TInternalEditScope(const TInternalEditScope &) = delete;
-    TInternalEditScope &operator=(const TInternalEditScope &) = delete;
-
-  private:
-    bool &FFlag;
-    bool FOld;
-};
-
-} // namespace
 
 TEditText SplitIntoPieces(std::string_view Text)
 {
@@ -64,7 +45,7 @@ TEditText SplitIntoPieces(std::string_view Text)
 TPoint TCustomEditControl::TImpl::RawInsert(TPoint At, const TEditText &Pieces, const TEditRangeRuns *Ranges,
                                             bool *AddedFirstRow)
 {
-    TInternalEditScope Internal(InternalEdit);
+    TFlagScope Internal(InternalEdit); // the model's own change, not one from outside
     if (AddedFirstRow)
         *AddedFirstRow = false;
     if (LineCount() == 0)
@@ -140,7 +121,7 @@ TPoint TCustomEditControl::TImpl::RawInsert(TPoint At, const TEditText &Pieces, 
 
 void TCustomEditControl::TImpl::RawDelete(TPoint B, TPoint E, TEditText *Pieces, TEditRangeRuns *Ranges)
 {
-    TInternalEditScope Internal(InternalEdit);
+    TFlagScope Internal(InternalEdit); // the model's own change, not one from outside
     if (Pieces)
         Pieces->Clear();
     if (Ranges)
@@ -208,7 +189,7 @@ void TCustomEditControl::TImpl::RawDelete(TPoint B, TPoint E, TEditText *Pieces,
 
 void TCustomEditControl::TImpl::RawReplaceLine(int Row, std::string_view Text)
 {
-    TInternalEditScope Internal(InternalEdit);
+    TFlagScope Internal(InternalEdit); // the model's own change, not one from outside
     Lines.Put(Row - 1, Text);
     InvalidateRows(Row, Row);
     KnownLineCount = LineCount();
@@ -342,7 +323,7 @@ void TCustomEditControl::TImpl::ApplyBackward(TEditUndoGroup &Group)
             RawDelete(Change->Begin, Change->End, nullptr, nullptr);
             if (Change->AddedFirstRow && LineCount() == 1 && RowLength(1) == 0)
             {
-                TInternalEditScope Internal(InternalEdit);
+                TFlagScope Internal(InternalEdit); // the model's own change, not one from outside
                 Lines.Delete(0);
                 KnownLineCount = LineCount();
                 Bookmarks.RowsDeleted(1, 1);

@@ -35,7 +35,7 @@ struct TCustomEditControl::TImpl
     TLineList Lines;
     TCustomHighlighter *Highlighter = nullptr;
     TTextSearchCustom *SearchEngine = nullptr;
-    TEditClipboard *Clipboard = nullptr;
+    TClipboard *Clipboard = nullptr;
     TEditRepaintTarget *RepaintTarget = nullptr;
 
     // Caret and selection. Invariant after every operation: all three points lie in the
@@ -134,7 +134,6 @@ struct TCustomEditControl::TImpl
     // ranges when asked.
     void RawDelete(TPoint B, TPoint E, TEditText *Pieces, TEditRangeRuns *Ranges);
     void RawReplaceLine(int Row, std::string_view Text);
-    void AfterLinesChanged();
     void Rescan(int FromIndex);
     void RescanAll();
 

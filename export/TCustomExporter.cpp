@@ -4,7 +4,6 @@
 #include "Exceptions.h"
 #include "Streams.h"
 #include "TCustomHighlighter.h"
-#include "TGeneralHighlighter.h"
 #include "THighlighterAttributes.h"
 #include "TReplacementFile.h"
 
@@ -61,13 +60,7 @@ void TCustomExporter::ExportRange(TStrings *Lines, TPoint Start, TPoint Stop)
     FHighlighter->ResetRange();
     FFirstAttribute = true;
 
-    // The editor's highlighter class is final: bound statically, its inline scanning
-    // calls vanish into the loop (4% fewer instructions for a whole 10 MB export,
-    // counted with callgrind). Any other highlighter goes through the interface.
-    if (auto *General = dynamic_cast<TGeneralHighlighter *>(FHighlighter))
-        ExportLines(*General, *Lines, Start, Stop);
-    else
-        ExportLines(*FHighlighter, *Lines, Start, Stop);
+    ExportLines(*Lines, Start, Stop);
     if (!FFirstAttribute)
         FormatAfterLastAttribute();
     FBuffer.SetSize(FBuffer.GetPosition());
@@ -77,8 +70,7 @@ void TCustomExporter::ExportRange(TStrings *Lines, TPoint Start, TPoint Stop)
     FBuffer.SetSize(FBuffer.GetPosition());
 }
 
-template <typename THighlighterType>
-void TCustomExporter::ExportLines(THighlighterType &Highlighter, TStrings &Lines, TPoint Start, TPoint Stop)
+void TCustomExporter::ExportLines(TStrings &Lines, TPoint Start, TPoint Stop)
 {
     std::string StopLine; // the cut last line: the highlighter needs a NUL after it
     for (int LineNumber = Start.Y; LineNumber <= Stop.Y; ++LineNumber)
@@ -94,7 +86,10 @@ void TCustomExporter::ExportLines(THighlighterType &Highlighter, TStrings &Lines
         // The end is cut first, so both columns count in the uncut line.
         if (LineNumber == Start.Y && Start.X > 1)
             Line.remove_prefix(std::min(Line.size(), static_cast<std::size_t>(Start.X - 1)));
-        Highlighter.SetLine(Line, LineNumber);
+        // A line's tokens in one call: the highlighter's own loop is bound statically
+        // (a virtual call per token cost 4% more instructions for a 10 MB export,
+        // counted with callgrind).
+        FHighlighter->ScanLine(Line, LineNumber, FTokens);
         // Invariant: NextSpecial is the first special byte of the line at or after
         // ScannedFrom, and no token seen so far starts after ScannedFrom. A token
         // inside the line that starts at or after ScannedFrom and ends before
@@ -102,10 +97,10 @@ void TCustomExporter::ExportLines(THighlighterType &Highlighter, TStrings &Lines
         const char *const LineEnd = Line.data() + Line.size();
         const char *ScannedFrom = Line.data();
         const char *NextSpecial = FSpecialBytes.Find(ScannedFrom, LineEnd);
-        while (!Highlighter.GetEol())
+        for (const TCustomHighlighter::TLineToken &Scanned : FTokens)
         {
-            const THighlighterAttributes *Attribute = Highlighter.GetTokenAttribute();
-            const std::string_view Token = Highlighter.GetTokenView();
+            const THighlighterAttributes *Attribute = Scanned.Attribute;
+            const std::string_view Token = Scanned.Text;
             const char *const TokenEnd = Token.data() + Token.size();
             const bool InLine = Token.data() >= ScannedFrom && TokenEnd <= LineEnd;
             if (InLine && TokenEnd <= NextSpecial)
@@ -119,7 +114,6 @@ void TCustomExporter::ExportLines(THighlighterType &Highlighter, TStrings &Lines
                     NextSpecial = FSpecialBytes.Find(ScannedFrom, LineEnd);
                 }
             }
-            Highlighter.Next();
         }
         FormatNewLine();
     }
