@@ -1,11 +1,16 @@
 #include "TAbForm.h"
 
 #include "TErrorReport.h"
+#include "TFontScale.h"
 #include "TJpegImage.h"
 
+#include <QEvent>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 TAbForm *AbForm = nullptr;
 
@@ -33,7 +38,6 @@ QPixmap AboutPicture()
 TAbForm::TAbForm(QWidget *Parent) : QDialog(Parent)
 {
     setWindowTitle(QStringLiteral("About Tesvor Ini Editor"));
-    setFixedSize(276, 107);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     QPalette White = palette();
     White.setColor(QPalette::Window, Qt::white);
@@ -50,11 +54,29 @@ TAbForm::TAbForm(QWidget *Parent) : QDialog(Parent)
     FImage1->setPixmap(AboutPicture());
 
     FLabel1 = new QLabel(QStringLiteral("INI editor for C&C Generals, version 1.0"), this);
-    FLabel1->setGeometry(16, 64, 185, 16);
+    LayOutText();
 
     // The button is first in the tab order and takes the focus.
     setTabOrder(FbtnOK, FImage1);
     FbtnOK->setFocus();
+}
+
+void TAbForm::LayOutText()
+{
+    // The label keeps its place under the picture and grows with the font; the box
+    // grows only when the label would reach its right edge.
+    const QFont Font = FLabel1->font();
+    const int Width = TFontScale::WidthFor(185, {FLabel1->text()}, 0, Font, FLabel1);
+    const int Height = std::max(16, QFontMetrics(Font, FLabel1).height());
+    FLabel1->setGeometry(16, 64, Width, Height);
+    setFixedSize(std::max(276, 16 + Width + 16), std::max(107, 64 + Height + 27));
+}
+
+void TAbForm::changeEvent(QEvent *Event)
+{
+    QDialog::changeEvent(Event);
+    if (Event->type() == QEvent::FontChange && FLabel1 != nullptr)
+        TErrorReport::Guard([this] { LayOutText(); });
 }
 
 void TAbForm::ShowModal()

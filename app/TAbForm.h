@@ -21,12 +21,18 @@ class TAbForm : public QDialog
     QLabel *Label1() const { return FLabel1; }
     QPushButton *btnOK() const { return FbtnOK; }
 
+  protected:
+    // A new font lays the text out again.
+    void changeEvent(QEvent *Event) override;
+
   private:
     void btnOKClick();
+    // Label1 wide enough for its whole text in its font; the box around it.
+    void LayOutText();
 
-    QLabel *FImage1;
-    QLabel *FLabel1;
-    QPushButton *FbtnOK;
+    QLabel *FImage1 = nullptr;
+    QLabel *FLabel1 = nullptr;
+    QPushButton *FbtnOK = nullptr;
 };
 
 extern TAbForm *AbForm;

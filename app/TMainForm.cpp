@@ -1,13 +1,17 @@
 #include "TMainForm.h"
 
 #include "TAbForm.h"
+#include "TEditControl.h"
 #include "TEditorForm.h"
 #include "TErrorReport.h"
 #include "TFileDialog.h"
+#include "TFontScale.h"
 #include "TShortcutRouter.h"
+#include "TUserDialogs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -111,26 +115,61 @@ void TMainForm::CreateMenus()
     MergeActiveMenus();
 }
 
+namespace
+{
+
+// Per panel: the width in reference pixels, the alignment, and the widest texts it shows.
+struct TPanelLayout
+{
+    int Width;
+    Qt::Alignment Alignment;
+    QStringList WidestTexts;
+};
+
+const TPanelLayout PanelLayouts[] = {
+    {60, Qt::AlignLeft, {QStringLiteral("9999999: 9999")}},
+    {70, Qt::AlignHCenter, {QStringLiteral("Modified")}},
+    {70, Qt::AlignHCenter, {QStringLiteral("Insert"), QStringLiteral("Overwrite")}},
+    {50, Qt::AlignLeft, {}},
+};
+
+} // namespace
+
 void TMainForm::CreateStatusBar()
 {
     QStatusBar *SBar = statusBar();
     SBar->setObjectName(QStringLiteral("SBar"));
     SBar->setSizeGripEnabled(true);
-    // Widths in pixels at 96 dots per inch, scaled for the screen.
-    const double Scale = logicalDpiX() / 96.0;
-    const int Widths[] = {60, 70, 70, 50};
-    const Qt::Alignment Alignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignLeft};
     for (int Panel = 0; Panel < 4; ++Panel)
     {
         auto *Label = new QLabel(SBar);
         Label->setObjectName(QStringLiteral("Panel%1").arg(Panel));
-        Label->setFixedWidth(static_cast<int>(std::lround(Widths[Panel] * Scale)));
-        Label->setAlignment(Alignments[Panel] | Qt::AlignVCenter);
+        Label->setAlignment(PanelLayouts[Panel].Alignment | Qt::AlignVCenter);
         Label->setFrameShape(QFrame::Panel);
         Label->setFrameShadow(QFrame::Sunken);
         SBar->addWidget(Label);
         FPanels.push_back(Label);
     }
+    UpdatePanelWidths();
+}
+
+void TMainForm::UpdatePanelWidths()
+{
+    for (std::size_t Panel = 0; Panel < FPanels.size(); ++Panel)
+    {
+        QLabel *Label = FPanels[Panel];
+        // The text stands a pixel clear of the sunken frame on either side.
+        const int Margin = 2 * Label->frameWidth() + 2;
+        Label->setFixedWidth(TFontScale::WidthFor(PanelLayouts[Panel].Width, PanelLayouts[Panel].WidestTexts, Margin,
+                                                  Label->font(), Label));
+    }
+}
+
+void TMainForm::changeEvent(QEvent *Event)
+{
+    QMainWindow::changeEvent(Event);
+    if (Event->type() == QEvent::FontChange)
+        TErrorReport::Guard([this] { UpdatePanelWidths(); });
 }
 
 void TMainForm::SetStatusPanelText(int Panel, const QString &Text)
@@ -261,14 +300,24 @@ void TMainForm::Exit1Click()
     close();
 }
 
+std::vector<QMdiSubWindow *> TMainForm::ArrangedWindows() const
+{
+    std::vector<QMdiSubWindow *> Windows;
+    for (QMdiSubWindow *Child : FClientArea->subWindowList(QMdiArea::StackingOrder))
+        if (!Child->isMinimized() && Child->isVisible())
+        {
+            if (Child->isMaximized())
+                Child->showNormal();
+            Windows.push_back(Child);
+        }
+    return Windows;
+}
+
 void TMainForm::Tile1Click()
 {
     // Horizontal tiling: up to three windows are stacked full width; more are laid out
     // in columns of stacked windows, the last columns taking the extra ones.
-    std::vector<QMdiSubWindow *> Windows;
-    for (QMdiSubWindow *Child : FClientArea->subWindowList(QMdiArea::StackingOrder))
-        if (!Child->isMinimized() && Child->isVisible())
-            Windows.push_back(Child);
+    std::vector<QMdiSubWindow *> Windows = ArrangedWindows();
     std::reverse(Windows.begin(), Windows.end()); // the active window first
     const int Count = static_cast<int>(Windows.size());
     if (Count == 0)
@@ -283,19 +332,37 @@ void TMainForm::Tile1Click()
         const int Right = Area.width() * (Column + 1) / Columns;
         for (int Row = 0; Row < Rows; ++Row, ++Placed)
         {
-            QMdiSubWindow *Child = Windows[static_cast<std::size_t>(Placed)];
-            if (Child->isMaximized())
-                Child->showNormal();
             const int Top = Area.height() * Row / Rows;
             const int Bottom = Area.height() * (Row + 1) / Rows;
-            Child->setGeometry(Left, Top, Right - Left, Bottom - Top);
+            Windows[static_cast<std::size_t>(Placed)]->setGeometry(Left, Top, Right - Left, Bottom - Top);
         }
     }
 }
 
 void TMainForm::Cascade1Click()
 {
-    FClientArea->cascadeSubWindows();
+    // Each window a title bar lower and further right than the one before, the active
+    // window last and on top. All take one size: the client area less the offsets, so
+    // every window lies wholly inside it. Where the offsets would leave a window less
+    // than half the area, the cascade starts again at the top left.
+    const std::vector<QMdiSubWindow *> Windows = ArrangedWindows();
+    if (Windows.empty())
+        return;
+    const QRect Area = FClientArea->viewport()->rect();
+    const QWidget *Contents = Windows.front()->widget();
+    const int Step = std::max(Contents != nullptr ? Contents->y() : 0, fontMetrics().height());
+    const int Count = static_cast<int>(Windows.size());
+    const int Offsets = std::min(Area.width(), Area.height()) / 2 / Step;
+    const int PerRun = std::min(Count, Offsets + 1);
+    const int Width = Area.width() - (PerRun - 1) * Step;
+    const int Height = Area.height() - (PerRun - 1) * Step;
+    for (int Index = 0; Index < Count; ++Index)
+    {
+        const int Offset = Index % PerRun * Step;
+        QMdiSubWindow *Child = Windows[static_cast<std::size_t>(Index)];
+        Child->setGeometry(Offset, Offset, Width, Height);
+        Child->raise();
+    }
 }
 
 void TMainForm::ArrangeIcons1Click()
@@ -332,12 +399,29 @@ void TMainForm::closeEvent(QCloseEvent *Event)
 
 void TMainForm::QueryClose(QCloseEvent *Event)
 {
-    // Each modified editor window asks whether to save; a Cancel keeps it, and the frame.
-    for (TEditorForm *Form : EditorForms())
-        if (!Form->close())
+    // Every modified window is asked first, in window order, and nothing closes before
+    // all have answered: a Cancel, or a save that fails or is cancelled, keeps every
+    // window open, and the frame.
+    const std::vector<TEditorForm *> Forms = EditorForms();
+    std::vector<std::pair<TEditorForm *, TSaveChangesAnswer>> Answers;
+    for (TEditorForm *Form : Forms)
+        if (Form->EditControl().GetModified())
+        {
+            const TSaveChangesAnswer Answer = Form->AskSaveChanges();
+            if (Answer == TSaveChangesAnswer::scaCancel)
+            {
+                Event->ignore();
+                return;
+            }
+            Answers.emplace_back(Form, Answer);
+        }
+    for (const auto &[Form, Answer] : Answers)
+        if (!Form->ApplySaveChangesAnswer(Answer))
         {
             Event->ignore();
             return;
         }
+    for (TEditorForm *Form : Forms)
+        Form->CloseAnswered();
     Event->accept();
 }

@@ -60,13 +60,21 @@ class TMainForm : public QMainWindow, public TEditorHost
 
   protected:
     void closeEvent(QCloseEvent *Event) override;
+    // A new font resizes the status bar panels.
+    void changeEvent(QEvent *Event) override;
 
   private:
     // closeEvent's work; a failure keeps the frame open.
     void QueryClose(QCloseEvent *Event);
     void CreateMenus();
     void CreateStatusBar();
+    // Panel widths for the panels' font: scaled from their reference widths and wide
+    // enough for the longest texts they show.
+    void UpdatePanelWidths();
     void MergeActiveMenus();
+    // The windows Tile and Cascade arrange, shown normal, in stacking order (the active
+    // one last): every window that is visible and not minimised.
+    std::vector<QMdiSubWindow *> ArrangedWindows() const;
 
     QMdiArea *FClientArea;
     QMenu *FFileMenu = nullptr;

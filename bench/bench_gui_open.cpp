@@ -50,6 +50,7 @@ class TFixedAnswer : public TUserDialogs
         return true;
     }
     TSaveChangesAnswer AskSaveChanges(QWidget *, const QString &) override { return TSaveChangesAnswer::scaDiscard; }
+    bool AskYesNo(QWidget *, const QString &) override { return false; }
 };
 
 // The frame's part in opening: a client area that takes the new windows.

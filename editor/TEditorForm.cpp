@@ -11,7 +11,6 @@
 #include "THTMLExporter.h"
 #include "TReplaceDialog.h"
 #include "TTextSearch.h"
-#include "TUserDialogs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,6 +19,9 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTreeWidget>
+
+#include <filesystem>
+#include <system_error>
 
 TEditorForm *EditorForm = nullptr;
 
@@ -139,7 +141,19 @@ void TEditorForm::OpenDocument(const QString &Path)
 {
     setWindowTitle(Path);
     FFileName = Path;
-    FEditControl->Lines().LoadFromFile(PathBytes(Path));
+    FFileUnread = false;
+    try
+    {
+        FEditControl->Lines().LoadFromFile(PathBytes(Path));
+    }
+    catch (...)
+    {
+        // A name that does not exist is how a new named file is made; a file that exists
+        // (or may: its folder cannot be searched) keeps content this window never held.
+        std::error_code Error;
+        FFileUnread = std::filesystem::status(PathBytes(Path), Error).type() != std::filesystem::file_type::not_found;
+        throw;
+    }
     FEditControl->UpdateCaret();
     QCoreApplication::processEvents();
     BuildObjectIndex();
@@ -147,7 +161,14 @@ void TEditorForm::OpenDocument(const QString &Path)
 
 void TEditorForm::SaveDocument(const QString &Path)
 {
-    FEditControl->Lines().SaveToFile(PathBytes(Path.isEmpty() ? FFileName : Path));
+    const bool ToOpenedFile = Path.isEmpty() || Path == FFileName;
+    if (ToOpenedFile && FFileUnread &&
+        !TUserDialogs::Instance().AskYesNo(
+            this, QStringLiteral("%1 could not be read when it was opened. Replace it?").arg(FFileName)))
+        return;
+    FEditControl->Lines().SaveToFile(PathBytes(ToOpenedFile ? FFileName : Path));
+    if (ToOpenedFile)
+        FFileUnread = false;
     FHost->SetStatusPanelText(1, QString());
     FSave1->setEnabled(false);
     FEditControl->SetModified(false);
@@ -214,6 +235,40 @@ void TEditorForm::SelectAll2Click()
     FEditControl->SelectAll();
 }
 
+TSaveChangesAnswer TEditorForm::AskSaveChanges()
+{
+    return TUserDialogs::Instance().AskSaveChanges(this, windowTitle());
+}
+
+bool TEditorForm::ApplySaveChangesAnswer(TSaveChangesAnswer Answer)
+{
+    switch (Answer)
+    {
+    case TSaveChangesAnswer::scaCancel:
+        return false;
+    case TSaveChangesAnswer::scaDiscard:
+        return true;
+    case TSaveChangesAnswer::scaSave:
+        break;
+    }
+    TErrorReport::Guard([this] {
+        if (FFileName.isEmpty())
+            SaveAs1Click();
+        else
+            SaveDocument(QString());
+    });
+    return !FEditControl->GetModified();
+}
+
+bool TEditorForm::CloseAnswered()
+{
+    FCloseAnswered = true;
+    const bool Closed = close();
+    if (!Closed)
+        FCloseAnswered = false;
+    return Closed;
+}
+
 void TEditorForm::closeEvent(QCloseEvent *Event)
 {
     TErrorReport::Guard([this, Event] { QueryClose(Event); }, [Event] { Event->ignore(); });
@@ -221,35 +276,10 @@ void TEditorForm::closeEvent(QCloseEvent *Event)
 
 void TEditorForm::QueryClose(QCloseEvent *Event)
 {
-    if (FEditControl->GetModified())
+    if (!FCloseAnswered && FEditControl->GetModified() && !ApplySaveChangesAnswer(AskSaveChanges()))
     {
-        switch (TUserDialogs::Instance().AskSaveChanges(this, windowTitle()))
-        {
-        case TSaveChangesAnswer::scaCancel:
-            Event->ignore();
-            return;
-        case TSaveChangesAnswer::scaDiscard:
-            break;
-        case TSaveChangesAnswer::scaSave:
-            try
-            {
-                // A window without a file name saves through Save As.
-                if (FFileName.isEmpty())
-                    SaveAs1Click();
-                else
-                    SaveDocument(QString());
-            }
-            catch (...)
-            {
-                TErrorReport::ReportCurrentException();
-            }
-            if (FEditControl->GetModified())
-            {
-                Event->ignore();
-                return;
-            }
-            break;
-        }
+        Event->ignore();
+        return;
     }
     FFindDialog1->close();
     FReplaceDialog1->close();

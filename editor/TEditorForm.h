@@ -12,6 +12,7 @@
 #include "TEditControlTypes.h"
 #include "TFindDialog.h"
 #include "TMenuGroup.h"
+#include "TUserDialogs.h"
 
 #include <QMdiSubWindow>
 
@@ -45,7 +46,9 @@ class TEditorForm : public QMdiSubWindow
     // Loads the file at Path (caption, FFileName, read, caret, repaint, object index).
     void OpenDocument(const QString &Path);
     // Writes the text to Path, or to FFileName when Path is empty; then clears the
-    // modified state and disables Save.
+    // modified state and disables Save. When the file at FFileName existed but could not
+    // be read by OpenDocument, writing to it first asks whether to replace it; No writes
+    // nothing.
     void SaveDocument(const QString &Path);
     void BuildObjectIndex();
     void RunSearch(bool Replacing, bool Backwards);
@@ -103,10 +106,23 @@ class TEditorForm : public QMdiSubWindow
     bool GetReplaceAll() const { return FReplaceAll; }
     bool GetInsertMode() const { return FInsertMode; }
     const QString &GetFileName() const { return FFileName; }
+    // Whether the file at FFileName existed when OpenDocument failed to read it, and has
+    // not been written by this window since.
+    bool GetFileUnread() const { return FFileUnread; }
+
+    // --- Closing -----------------------------------------------------------------------
+    // "Save changes to <caption>?", the question closing asks about a modified document.
+    TSaveChangesAnswer AskSaveChanges();
+    // Carries out an answer to that question: Save saves (through Save As when the window
+    // has no file name) and reports a failure. True when the window may close: Discard,
+    // or a save that succeeded.
+    bool ApplySaveChangesAnswer(TSaveChangesAnswer Answer);
+    // Closes the window without asking, for a caller that has asked already.
+    bool CloseAnswered();
 
   protected:
-    // Asks "Save changes to <caption>?" for a modified document; Cancel, or a save that
-    // fails or is cancelled, keeps the window open.
+    // Asks about a modified document (unless the caller has asked already); Cancel, or
+    // a save that fails or is cancelled, keeps the window open.
     void closeEvent(QCloseEvent *Event) override;
 
   private:
@@ -117,6 +133,13 @@ class TEditorForm : public QMdiSubWindow
     QMenu *CreateBookmarkMenus(QMenu *Parent, bool Toggle);
     // Connects an entry to a handler run under the application's error report.
     template <class THandler> void Bind(QAction *Entry, THandler Handler);
+    // Shows a find or replace dialog; one that was hidden opens at the top right of the
+    // frame's client area.
+    void ShowSearchDialog(TFindDialog *Dialog);
+    // Moves an open dialog that covers the selection (the match just found) off it.
+    void KeepSearchDialogOffSelection(TFindDialog *Dialog);
+    // The visible part of the selection's rows on the screen; empty when none shows.
+    QRect SelectionScreenRect() const;
     std::string PathBytes(const QString &Path) const;
 
     TEditorHost *FHost;
@@ -127,6 +150,8 @@ class TEditorForm : public QMdiSubWindow
     bool FReplaceAll = false;
     bool FInsertMode = false;
     QString FFileName;
+    bool FFileUnread = false;
+    bool FCloseAnswered = false;
 
     QTreeWidget *FObjectView = nullptr;
     QSplitter *FSplitter1 = nullptr;

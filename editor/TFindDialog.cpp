@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace
 {
 
@@ -77,6 +79,29 @@ TFindDialog::TFindDialog(QWidget *Owner, bool Replacing) : QDialog(Owner)
         AddButton(Cancel);
         connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
     }
+    ChainTabOrder();
+}
+
+void TFindDialog::ChainTabOrder()
+{
+    std::vector<QWidget *> Chain;
+    const auto *Rows = findChild<QFormLayout *>(QStringLiteral("Rows"));
+    for (int Row = 0; Row < Rows->rowCount(); ++Row)
+        if (QLayoutItem *Field = Rows->itemAt(Row, QFormLayout::FieldRole))
+            Chain.push_back(Field->widget());
+    Chain.push_back(FWholeWord);
+    Chain.push_back(FMatchCase);
+    if (FUp != nullptr)
+    {
+        Chain.push_back(FUp);
+        Chain.push_back(FDown);
+    }
+    const auto *Buttons = findChild<QVBoxLayout *>(QStringLiteral("Buttons"));
+    for (int Index = 0; Index < Buttons->count(); ++Index)
+        Chain.push_back(Buttons->itemAt(Index)->widget());
+    std::erase(Chain, nullptr);
+    for (std::size_t Index = 1; Index < Chain.size(); ++Index)
+        setTabOrder(Chain[Index - 1], Chain[Index]);
 }
 
 QLineEdit *TFindDialog::AddTextRow(const QString &Caption)

@@ -61,6 +61,9 @@ class TFindDialog : public QDialog
     void PressButton(TFindOption Button, const std::function<void()> &Handler);
     void AddButton(QPushButton *Button);
     QLineEdit *AddTextRow(const QString &Caption);
+    // Tab goes through the text fields, the switches, the direction and the buttons, in
+    // the order they are shown; called again when a subclass adds fields or buttons.
+    void ChainTabOrder();
 
   private:
     QLineEdit *FFindEdit;

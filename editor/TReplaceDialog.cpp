@@ -17,6 +17,7 @@ TReplaceDialog::TReplaceDialog(QWidget *Owner) : TFindDialog(Owner, true)
     connect(FReplace, &QPushButton::clicked, this, [this] { PressButton(TFindOption::frReplace, OnReplace); });
     connect(FReplaceAll, &QPushButton::clicked, this, [this] { PressButton(TFindOption::frReplaceAll, OnReplace); });
     connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    ChainTabOrder();
 }
 
 std::string TReplaceDialog::GetReplaceText() const

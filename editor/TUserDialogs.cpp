@@ -55,6 +55,14 @@ class TQtUserDialogs final : public TUserDialogs
             return TSaveChangesAnswer::scaCancel;
         }
     }
+
+    bool AskYesNo(QWidget *Parent, const QString &Question) override
+    {
+        QMessageBox Box(QMessageBox::Warning, QApplication::applicationName(), Question,
+                        QMessageBox::Yes | QMessageBox::No, Parent);
+        Box.setDefaultButton(QMessageBox::No);
+        return Box.exec() == QMessageBox::Yes;
+    }
 };
 
 TQtUserDialogs TheQtDialogs;

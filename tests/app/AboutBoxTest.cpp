@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -35,6 +37,30 @@ TEST_F(AppTest, AboutBoxLayoutAndItsDecodedPicture)
     const QImage Picture = TJpegImage::Decode(Resource.readAll());
     EXPECT_EQ(Picture.size(), QSize(201, 57));
     EXPECT_NE(Picture.pixel(5, 5), Picture.pixel(5, 52));
+}
+
+TEST_F(AppTest, AboutBoxShowsItsWholeTextWithTheInstalledFonts)
+{
+    std::vector<QFont> Fonts{QFont("MS Sans Serif", 8)};
+    ASSERT_EQ(QFontInfo(QFont("Liberation Sans", 8)).family(), "Liberation Sans")
+        << "scripts/setup installs fonts-liberation";
+    Fonts.emplace_back("Liberation Sans", 8);
+    for (const QFont &Font : Fonts)
+    {
+        TAbForm About(Frame);
+        About.setFont(Font);
+        const QLabel *Label = About.Label1();
+        SCOPED_TRACE(QFontInfo(Label->font()).family().toStdString());
+        const QFontMetricsF Metrics(Label->font(), Label);
+        EXPECT_LE(Metrics.horizontalAdvance(Label->text()), Label->contentsRect().width());
+        EXPECT_LE(Metrics.height(), Label->contentsRect().height());
+        EXPECT_TRUE(About.rect().contains(Label->geometry()));
+        EXPECT_EQ(Label->geometry().topLeft(), QPoint(16, 64));
+        // The picture and the button stay as they are.
+        EXPECT_EQ(About.Image1()->geometry(), QRect(0, 0, 201, 57));
+        EXPECT_EQ(About.btnOK()->geometry(), QRect(208, 8, 49, 41));
+        EXPECT_FALSE(Label->geometry().intersects(About.btnOK()->geometry()));
+    }
 }
 
 TEST_F(AppTest, AboutBoxIsModalAndReusable)

@@ -52,6 +52,19 @@ TSaveChangesAnswer TAnsweringDialogs::AskSaveChanges(QWidget *, const QString &C
     return Answer;
 }
 
+bool TAnsweringDialogs::AskYesNo(QWidget *, const QString &Question)
+{
+    YesNoQuestions << Question;
+    if (YesNoAnswers.empty())
+    {
+        ADD_FAILURE() << "unexpected question " << Question.toStdString();
+        return false;
+    }
+    const bool Answer = YesNoAnswers.front();
+    YesNoAnswers.pop_front();
+    return Answer;
+}
+
 void AppTest::SetUp()
 {
     Application();
@@ -71,6 +84,7 @@ void AppTest::TearDown()
     TErrorReport::SetSink(nullptr);
     EXPECT_TRUE(Dialogs.FileAnswers.empty()) << "file dialog answers left over";
     EXPECT_TRUE(Dialogs.SaveAnswers.empty()) << "save answers left over";
+    EXPECT_TRUE(Dialogs.YesNoAnswers.empty()) << "yes-or-no answers left over";
 }
 
 TEditorForm *AppTest::NewWindow()

@@ -31,6 +31,7 @@ class TAnsweringDialogs : public TUserDialogs
     // The next file dialog confirms Path (nullopt: the user cancels).
     std::deque<std::optional<QString>> FileAnswers;
     std::deque<TSaveChangesAnswer> SaveAnswers;
+    std::deque<bool> YesNoAnswers;
 
     // What was shown.
     struct TShownFileDialog
@@ -42,9 +43,11 @@ class TAnsweringDialogs : public TUserDialogs
     };
     std::vector<TShownFileDialog> FileDialogs;
     QStringList SaveQuestions;
+    QStringList YesNoQuestions;
 
     bool RunFileDialog(QWidget *Parent, TFileDialog &Dialog) override;
     TSaveChangesAnswer AskSaveChanges(QWidget *Parent, const QString &Caption) override;
+    bool AskYesNo(QWidget *Parent, const QString &Question) override;
 };
 
 class TCollectingErrorSink : public TErrorSink

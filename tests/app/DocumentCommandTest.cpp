@@ -184,6 +184,69 @@ TEST_F(AppTest, DiscardClosesWithoutWriting)
     EXPECT_EQ(ReadFileBytes(Temp / "keep.ini"), "Object Keep\n");
 }
 
+TEST_F(AppTest, SavingOverAFileThatCouldNotBeReadAsksFirst)
+{
+    // When the window opened it, the path held something that cannot be read as a
+    // document; by the save it is a file with content of its own, as a file that was
+    // held by another program or briefly unreadable would be.
+    const auto Path = Temp / "held.ini";
+    std::filesystem::create_directory(Path);
+    TEditorForm *Form = OpenWindow(Path);
+    EXPECT_EQ(Errors.Messages, std::vector<std::string>{"Cannot open file " + Path.string() + "."});
+    Errors.Messages.clear();
+    EXPECT_EQ(Form->GetFileName(), Q(Path));
+    EXPECT_TRUE(Form->GetFileUnread());
+    std::filesystem::remove(Path);
+    TestSupport::WriteFileBytes(Path, "Object Precious\r\n");
+    Form->EditControl().TypeText("x");
+    const QString Question = Q(Path) + " could not be read when it was opened. Replace it?";
+
+    // No writes nothing and changes nothing.
+    Dialogs.YesNoAnswers = {false};
+    Form->Save1()->trigger();
+    EXPECT_EQ(Dialogs.YesNoQuestions, QStringList({Question}));
+    EXPECT_EQ(ReadFileBytes(Path), "Object Precious\r\n");
+    EXPECT_TRUE(Form->EditControl().GetModified());
+    EXPECT_TRUE(Form->Save1()->isEnabled());
+    // Saving on close asks the same; No keeps the window open.
+    Dialogs.SaveAnswers = {TSaveChangesAnswer::scaSave};
+    Dialogs.YesNoAnswers = {false};
+    EXPECT_FALSE(Form->close());
+    EXPECT_EQ(ReadFileBytes(Path), "Object Precious\r\n");
+    // Save As to another name asks nothing.
+    Dialogs.FileAnswers = {Q(Temp / "other.ini")};
+    Form->SaveAs1Click();
+    EXPECT_EQ(ReadFileBytes(Temp / "other.ini"), "xCommand & Conquer Generals\r\n");
+    EXPECT_EQ(Dialogs.YesNoQuestions.size(), 2);
+
+    // Yes replaces the file; from then on the window's saves ask no more.
+    Form->EditControl().TypeText("y");
+    Dialogs.YesNoAnswers = {true};
+    Form->Save1()->trigger();
+    EXPECT_EQ(ReadFileBytes(Path), "xyCommand & Conquer Generals\r\n");
+    EXPECT_FALSE(Form->EditControl().GetModified());
+    EXPECT_FALSE(Form->GetFileUnread());
+    Form->EditControl().TypeText("z");
+    Form->Save1()->trigger();
+    EXPECT_EQ(ReadFileBytes(Path), "xyzCommand & Conquer Generals\r\n");
+    EXPECT_EQ(Dialogs.YesNoQuestions.size(), 3);
+    EXPECT_TRUE(Errors.Messages.empty());
+}
+
+TEST_F(AppTest, SavingToANameThatDidNotExistWhenOpenedAsksNothing)
+{
+    // How a new named file is made: open a name that does not exist, type, save.
+    const auto Path = Temp / "new.ini";
+    TEditorForm *Form = OpenWindow(Path);
+    EXPECT_EQ(Errors.Messages, std::vector<std::string>{"Cannot open file " + Path.string() + "."});
+    EXPECT_FALSE(Form->GetFileUnread());
+    Form->EditControl().TypeText("Object New");
+    Form->Save1()->trigger();
+    EXPECT_EQ(ReadFileBytes(Path), "Object NewCommand & Conquer Generals\r\n");
+    EXPECT_TRUE(Dialogs.YesNoQuestions.isEmpty());
+    EXPECT_FALSE(Form->EditControl().GetModified());
+}
+
 TEST_F(AppTest, EditMenuEntriesRunTheControlsClipboardAndRedo)
 {
     TEditorForm *Form = NewWindow();

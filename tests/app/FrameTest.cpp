@@ -6,8 +6,11 @@
 #include "Exceptions.h"
 #include "FailingHighlighter.h"
 
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -40,11 +43,49 @@ TEST_F(AppTest, FrameStartsWithCaptionSizeAndEmptyPanels)
     for (int Panel = 0; Panel < 4; ++Panel)
     {
         ASSERT_NE(Frame->StatusPanel(Panel), nullptr);
-        EXPECT_EQ(Frame->StatusPanel(Panel)->width(), qRound(Widths[Panel] * Scale)) << Panel;
+        // At least the reference widths; wider where the font is (see the test below).
+        EXPECT_GE(Frame->StatusPanel(Panel)->width(), qRound(Widths[Panel] * Scale)) << Panel;
         EXPECT_EQ(Frame->StatusPanel(Panel)->alignment() & Qt::AlignHorizontal_Mask, Horizontal[Panel]) << Panel;
         EXPECT_EQ(Frame->StatusPanelText(Panel), "") << Panel;
     }
     EXPECT_EQ(Frame->StatusPanel(4), nullptr);
+}
+
+// The fonts a machine set up for the editor has: the frame's own as it resolves there,
+// and Liberation Sans, which scripts/setup installs.
+std::vector<QFont> InstalledFonts()
+{
+    std::vector<QFont> Fonts{QFont("MS Sans Serif", 8)};
+    if (QFontInfo(QFont("Liberation Sans", 8)).family() == "Liberation Sans")
+        Fonts.emplace_back("Liberation Sans", 8);
+    else
+        ADD_FAILURE() << "Liberation Sans is not installed (scripts/setup installs fonts-liberation)";
+    return Fonts;
+}
+
+TEST_F(AppTest, StatusPanelsHoldTheirLongestTextsWhole)
+{
+    const std::vector<QStringList> Longest{
+        {"9999999: 9999", "1: 10500001", "3230269: 1"}, {"Modified"}, {"Insert", "Overwrite"}, {}};
+    const int Reference[] = {60, 70, 70, 50};
+    for (const QFont &Font : InstalledFonts())
+    {
+        Frame->setFont(Font);
+        SCOPED_TRACE(QFontInfo(Frame->StatusPanel(0)->font()).family().toStdString());
+        for (int Panel = 0; Panel < 4; ++Panel)
+        {
+            QLabel *Label = Frame->StatusPanel(Panel);
+            const QFontMetricsF Metrics(Label->font(), Label);
+            // Scaled by the font's average character width against 5 pixels.
+            EXPECT_GE(Label->width(), qRound(Reference[Panel] * Metrics.averageCharWidth() / 5)) << Panel;
+            for (const QString &Text : Longest[static_cast<std::size_t>(Panel)])
+            {
+                Frame->SetStatusPanelText(Panel, Text);
+                EXPECT_LE(Metrics.horizontalAdvance(Label->text()), Label->contentsRect().width())
+                    << Panel << " \"" << Text.toStdString() << "\"";
+            }
+        }
+    }
 }
 
 TEST_F(AppTest, MenuBarMergesTheActiveWindowsMenusByGroup)
@@ -109,6 +150,55 @@ TEST_F(AppTest, WindowMenuListsTheWindowsAndActivatesTheChosenOne)
     Frame->ArrangeIcons1Click();
     EXPECT_EQ(Second->geometry().bottom(), Area.bottom());
     EXPECT_EQ(Second->geometry().left(), 0);
+}
+
+TEST_F(AppTest, CascadeAndTileKeepEveryWindowInsideTheClientArea)
+{
+    struct TCase
+    {
+        QSize FrameSize;
+        int Windows;
+    };
+    const TCase Cases[] = {{{746, 549}, 1}, {{746, 549}, 3}, {{746, 549}, 12},
+                           {{320, 240}, 1}, {{320, 240}, 3}, {{320, 240}, 12}};
+    for (const TCase &Case : Cases)
+    {
+        SCOPED_TRACE(testing::Message() << Case.Windows << " windows in a " << Case.FrameSize.width() << " x "
+                                        << Case.FrameSize.height() << " frame");
+        Frame->resize(Case.FrameSize);
+        for (int Window = 0; Window < Case.Windows; ++Window)
+            NewWindow();
+        QApplication::processEvents();
+        const QRect Area = Frame->ClientArea()->viewport()->rect();
+        ASSERT_LE(Area.width(), Case.FrameSize.width());
+        const std::vector<TEditorForm *> Forms = Frame->EditorForms();
+        TEditorForm *Active = Frame->ActiveEditorForm();
+
+        Frame->Cascade1Click();
+        for (TEditorForm *Form : Forms)
+            EXPECT_TRUE(Area.contains(Form->geometry()))
+                << "cascaded to " << Form->geometry().x() << "," << Form->geometry().y() << " " << Form->width()
+                << " x " << Form->height() << " in " << Area.width() << " x " << Area.height();
+        // A cascade: the windows step down from the top left, each a little lower and further
+        // right than the one below it (or back at the top left), the active one on top.
+        const QList<QMdiSubWindow *> Stack = Frame->ClientArea()->subWindowList(QMdiArea::StackingOrder);
+        EXPECT_EQ(Stack.front()->geometry().topLeft(), QPoint(0, 0));
+        for (qsizetype Index = 1; Index < Stack.size(); ++Index)
+        {
+            const QPoint Step = Stack[Index]->pos() - Stack[Index - 1]->pos();
+            EXPECT_TRUE((Step.x() > 0 && Step.y() > 0) || Stack[Index]->pos() == QPoint(0, 0)) << Index;
+        }
+        EXPECT_EQ(Frame->ClientArea()->subWindowList(QMdiArea::StackingOrder).back(), Active);
+        EXPECT_EQ(Frame->ActiveEditorForm(), Active);
+
+        Frame->Tile1Click();
+        for (TEditorForm *Form : Forms)
+            EXPECT_TRUE(Area.contains(Form->geometry()))
+                << "tiled to " << Form->geometry().x() << "," << Form->geometry().y() << " " << Form->width() << " x "
+                << Form->height();
+        for (TEditorForm *Form : Forms)
+            delete Form;
+    }
 }
 
 TEST_F(AppTest, CancelledOpenCreatesNoWindow)

@@ -37,7 +37,7 @@ struct TKeyCase
     const char *Name;
     TLines Before;
     TPoint Caret;
-    Qt::Key Key;   // Key_unknown: the key of Typed
+    Qt::Key Key; // Key_unknown: the key of Typed
     char Typed;
     TLines After;  // the edit is made; only the highlighting failed
     int MarkedRow; // where bookmark 1 (set on row 2 before) is afterwards
@@ -48,8 +48,13 @@ TEST(ExceptionEdge, AKeyPressThatFailsIsReportedAndLeavesTheHistoryWhole)
     const TKeyCase Cases[] = {
         {"typed byte [alpha|] + #", {"alpha", "beta"}, {6, 1}, Qt::Key_unknown, '#', {"alpha#", "beta"}, 2},
         {"Return [al|#pha]", {"al#pha", "beta"}, {3, 1}, Qt::Key_Return, 0, {"al", "#pha", "beta"}, 3},
-        {"Delete joins [alpha|] [#beta]", {"alpha", "#beta", "gamma"}, {6, 1}, Qt::Key_Delete, 0,
-         {"alpha#beta", "gamma"}, -1},
+        {"Delete joins [alpha|] [#beta]",
+         {"alpha", "#beta", "gamma"},
+         {6, 1},
+         Qt::Key_Delete,
+         0,
+         {"alpha#beta", "gamma"},
+         -1},
     };
     for (const TKeyCase &Case : Cases)
     {
@@ -143,7 +148,8 @@ TEST(ExceptionEdge, AnAutoScrollStepThatFailsIsReportedOnceAndEndsTheDrag)
     QTest::mouseMove(View, Edit.CellRect(Edit.GetTopLine() + 1, 3).topLeft() + QPoint(1, 2));
     EXPECT_EQ(Edit.GetBlockEnd(), End);
     QTest::mouseRelease(View, Qt::LeftButton, Qt::NoModifier, QPoint(60, View->height() + 20));
-    QTest::mouseClick(View, Qt::LeftButton, Qt::NoModifier, Edit.CellRect(Edit.GetTopLine(), 2).topLeft() + QPoint(1, 2));
+    QTest::mouseClick(View, Qt::LeftButton, Qt::NoModifier,
+                      Edit.CellRect(Edit.GetTopLine(), 2).topLeft() + QPoint(1, 2));
     EXPECT_FALSE(Edit.GetSelAvail());
     EXPECT_EQ(Sink.Messages.size(), 1u);
 }
