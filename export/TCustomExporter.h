@@ -12,7 +12,6 @@
 #include "Component.h"
 #include "FontStyles.h"
 #include "Strings.h"
-#include "TCustomHighlighter.h"
 #include "TExportBuffer.h"
 #include "TSpecialByteFinder.h"
 #include "Types.h"
@@ -22,8 +21,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
+class TCustomHighlighter;
 class THighlighterAttributes;
 class TStream;
 
@@ -144,7 +143,8 @@ private:
     // SetTokenAttribute once the attribute in force changes (or for the first token).
     [[gnu::noinline]] void ChangeTokenAttribute(bool IsSpace, const THighlighterAttributes &Attribute);
     // The token loop over the clamped range (ExportRange steps 6.1 to 6.6).
-    void ExportLines(TStrings &Lines, TPoint Start, TPoint Stop);
+    template <typename THighlighterType>
+    void ExportLines(THighlighterType &Highlighter, TStrings &Lines, TPoint Start, TPoint Stop);
     // Formats one token: its attribute, then its (replaced) text.
     void ExportToken(std::string_view Token, const THighlighterAttributes *Attribute, bool Plain);
 
@@ -153,5 +153,4 @@ private:
     TSpecialByteFinder FSpecialBytes;
     std::array<std::uint8_t, 256> FReplacementLength{};
     std::string FScratch; // reused token text, so the token loop allocates nothing
-    std::vector<TCustomHighlighter::TLineToken> FTokens; // reused per line
 };

@@ -92,17 +92,6 @@ void TCustomHighlighter::NextToEol()
         Next();
 }
 
-void TCustomHighlighter::ScanLine(std::string_view Text, int LineNumber, std::vector<TLineToken> &Tokens)
-{
-    Tokens.clear();
-    SetLine(Text, LineNumber);
-    while (!GetEol())
-    {
-        Tokens.push_back(TLineToken{GetTokenView(), GetTokenAttribute()});
-        Next();
-    }
-}
-
 void TCustomHighlighter::SetEnabled(bool Value)
 {
     if (FEnabled == Value)

@@ -66,21 +66,8 @@ public:
     virtual void ResetRange();           // base: nothing
     void NextToEol();
 
-    // The bytes of the current token without a copy, valid until the next SetLine (so
-    // ScanLine can gather a line's tokens).
+    // The bytes of the current token without a copy (valid while the line is scanned).
     virtual std::string_view GetTokenView() const = 0;
-
-    // One token of a scanned line; Attribute null: none.
-    struct TLineToken
-    {
-        std::string_view Text;
-        THighlighterAttributes *Attribute;
-    };
-    // Scans Text as line LineNumber (SetLine's rules) from the current range and
-    // replaces Tokens with the line's tokens; GetRange then gives the range after the
-    // line. One call per line, so a final highlighter scans without a virtual call per
-    // token. The base walks SetLine, GetEol, GetTokenView, GetTokenAttribute and Next.
-    virtual void ScanLine(std::string_view Text, int LineNumber, std::vector<TLineToken> &Tokens);
 
     bool GetEnabled() const { return FEnabled; }
     void SetEnabled(bool Value);

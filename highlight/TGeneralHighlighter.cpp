@@ -125,17 +125,6 @@ void TGeneralHighlighter::MakeMethodTables()
 
 // ---- Scanning interface ---------------------------------------------------------------
 
-void TGeneralHighlighter::ScanLine(std::string_view Text, int LineNumber, std::vector<TLineToken> &Tokens)
-{
-    Tokens.clear();
-    TGeneralHighlighter::SetLine(Text, LineNumber);
-    while (!TGeneralHighlighter::GetEol())
-    {
-        Tokens.push_back(TLineToken{TGeneralHighlighter::GetTokenView(), TGeneralHighlighter::GetTokenAttribute()});
-        TGeneralHighlighter::Next();
-    }
-}
-
 void TGeneralHighlighter::SetLine(std::string_view Text, int LineNumber)
 {
     FLine = Text.data() != nullptr ? Text.data() : EmptyLine;

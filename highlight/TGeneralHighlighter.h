@@ -29,8 +29,6 @@ class TGeneralHighlighter final : public TCustomHighlighter
     // Scanning interface.
     void SetLine(std::string_view Text, int LineNumber) override;
     void Next() override;
-    // The base's loop, bound statically: the inline scanning calls vanish into it.
-    void ScanLine(std::string_view Text, int LineNumber, std::vector<TLineToken> &Tokens) override;
     bool GetEol() const override { return FTokenID == tkNull; }
     std::string GetToken() const override;
     std::string_view GetTokenView() const override { return {FLine + FTokenPos, FRun - FTokenPos}; }
