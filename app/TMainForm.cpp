@@ -4,6 +4,7 @@
 #include "TEditControl.h"
 #include "TEditorForm.h"
 #include "TErrorReport.h"
+#include "ProgramIcon.h"
 #include "TFileDialog.h"
 #include "TFontScale.h"
 #include "TShortcutRouter.h"
@@ -19,7 +20,6 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
-#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -48,8 +48,7 @@ TMainForm::TMainForm(QWidget *Parent) : QMainWindow(Parent), FClientArea(new QMd
 {
     setWindowTitle(QStringLiteral("Tesvor Ini Editor"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    setWindowIcon(
-        QIcon::fromTheme(QStringLiteral("accessories-text-editor"), style()->standardIcon(QStyle::SP_DesktopIcon)));
+    setWindowIcon(ProgramIcon());
     setCentralWidget(FClientArea);
     FClientArea->setObjectName(QStringLiteral("ClientArea"));
 

@@ -1,5 +1,6 @@
 // tesvor-editor: start-up of the application.
 
+#include "ProgramIcon.h"
 #include "TAbForm.h"
 #include "TApplication.h"
 #include "TErrorReport.h"
@@ -12,6 +13,9 @@ int main(int argc, char **argv)
     // The application name is the title; the display name stays unset so window
     // captions are shown exactly as set.
     Application.setApplicationName(QString::fromLatin1(TApplication::Title));
+    // Desktops match the running program to its desktop entry and icon by this name.
+    Application.setDesktopFileName(QStringLiteral("tesvor-editor"));
+    Application.setWindowIcon(ProgramIcon());
     // Exports copied to the clipboard reach the system clipboard (HTML as text/html).
     TQtClipboard SystemClipboard;
     SetClipboard(&SystemClipboard);

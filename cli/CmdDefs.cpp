@@ -1,0 +1,82 @@
+// tesvor-cli defs PATH... [--name NAME] [--blocks FILE]: every top-level definition of
+// INI files and folders (searched recursively for *.ini) as "FILE:LINE: TYPE NAME"
+// ("FILE:LINE: TYPE" for a block without a name), sorted by file and line. With --name
+// only the definitions of that name, compared without case as the game does; exit
+// status 1 when it finds none. Unreadable files are reported on standard error and
+// give exit status 1; 2 is wrong usage or no usable block table.
+
+#include "CliBlockTable.h"
+#include "CliCommand.h"
+#include "DefinitionName.h"
+#include "IniFileList.h"
+#include "TTreeChecker.h"
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+
+int RunDefs(const TCliArgs &Arguments)
+{
+    TCliArgs Paths = Arguments;
+    std::string BlocksPath;
+    std::string Name;
+    TakeOption(Paths, "--blocks", BlocksPath);
+    const bool ByName = TakeOption(Paths, "--name", Name);
+    if (Paths.empty())
+        throw TUsageError("no PATH given");
+    ExpectPositional(Paths, Paths.size());
+
+    TBlockTable Table;
+    try
+    {
+        LoadCliBlockTable(Table, BlocksPath);
+    }
+    catch (const EBlockTable &Error)
+    {
+        std::fprintf(stderr, "tesvor-cli defs: %s\n", Error.what());
+        return 2;
+    }
+    const TTreeReport Report = TTreeChecker(Table).Run(CollectIniFiles(Paths), 0, false);
+
+    bool Unreadable = false;
+    std::size_t Found = 0;
+    std::string Out;
+    for (const TFileReport &File : Report.Files)
+    {
+        if (!File.Read)
+        {
+            std::fwrite(Out.data(), 1, Out.size(), stdout);
+            Out.clear();
+            std::fflush(stdout);
+            std::fprintf(stderr, "%s:1:1: error: %s\n", File.Path.c_str(), File.Errors.front().Text.c_str());
+            Unreadable = true;
+            continue;
+        }
+        for (const TDefinition &Definition : File.Definitions)
+        {
+            const std::string_view DefinitionName = File.Name(Definition);
+            if (ByName && !SameDefinitionName(DefinitionName, Name))
+                continue;
+            ++Found;
+            Out.append(File.Path).append(":").append(std::to_string(Definition.Line)).append(": ");
+            Out.append(Table.Type(Definition.Type).Keyword);
+            if (!DefinitionName.empty())
+                Out.append(" ").append(DefinitionName);
+            Out.append("\n");
+        }
+        if (Out.size() >= 1 << 16)
+        {
+            std::fwrite(Out.data(), 1, Out.size(), stdout);
+            Out.clear();
+        }
+    }
+    std::fwrite(Out.data(), 1, Out.size(), stdout);
+    return Unreadable || (ByName && Found == 0) ? 1 : 0;
+}
+
+const TCliRegistrar Registrar{{"defs", "defs PATH... [--name NAME] [--blocks FILE]",
+                               "list top-level definitions of INI files and folders: FILE:LINE: TYPE NAME", RunDefs}};
+
+} // namespace
