@@ -1,5 +1,6 @@
 #include "TAbForm.h"
 
+#include "TErrorReport.h"
 #include "TFontScale.h"
 #include "TJpegImage.h"
 
@@ -46,7 +47,7 @@ TAbForm::TAbForm(QWidget *Parent) : QDialog(Parent)
     FbtnOK = new QPushButton(QStringLiteral("OK"), this);
     FbtnOK->setGeometry(208, 8, 49, 41);
     FbtnOK->setDefault(true);
-    connect(FbtnOK, &QPushButton::clicked, this, &TAbForm::btnOKClick);
+    connect(FbtnOK, &QPushButton::clicked, this, [this] { TErrorReport::Guard([this] { btnOKClick(); }); });
 
     FImage1 = new QLabel(this);
     FImage1->setGeometry(0, 0, 201, 57);
@@ -75,7 +76,7 @@ void TAbForm::changeEvent(QEvent *Event)
 {
     QDialog::changeEvent(Event);
     if (Event->type() == QEvent::FontChange && FLabel1 != nullptr)
-        LayOutText();
+        TErrorReport::Guard([this] { LayOutText(); });
 }
 
 void TAbForm::ShowModal()

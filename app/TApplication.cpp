@@ -1,7 +1,5 @@
 #include "TApplication.h"
 
-#include "TErrorReport.h"
-
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -30,17 +28,4 @@ void KeepToolkitSettingsInProcess()
 TApplication::TApplication(int &Argc, char **Argv) : QApplication(Argc, Argv)
 {
     KeepToolkitSettingsInProcess();
-}
-
-bool TApplication::notify(QObject *Receiver, QEvent *Event)
-{
-    try
-    {
-        return QApplication::notify(Receiver, Event);
-    }
-    catch (...)
-    {
-        TErrorReport::ReportCurrentException();
-        return false;
-    }
 }

@@ -1,9 +1,9 @@
 #pragma once
-// The application object. Every exception that escapes an event handler is caught here
-// and shown by the application's error report; the application goes on. It also keeps
-// the toolkit's own settings (the file dialogs' history and last folder) out of the
-// user's configuration: they live in a folder of this process, removed when it ends, so
-// nothing is kept between runs.
+// The application object. It catches nothing: the widget and the windows report their
+// failures at their own event handlers and slots (TErrorReport::Guard), so no
+// exception reaches Qt's event dispatch. It keeps the toolkit's own settings (the file
+// dialogs' history and last folder) out of the user's configuration: they live in a
+// folder of this process, removed when it ends, so nothing is kept between runs.
 
 #include <QApplication>
 
@@ -16,6 +16,4 @@ class TApplication : public QApplication
     static constexpr const char *Title = "Tesvor INI Editor";
 
     TApplication(int &Argc, char **Argv);
-
-    bool notify(QObject *Receiver, QEvent *Event) override;
 };

@@ -1,7 +1,6 @@
 #include "TMainForm.h"
 
 #include "TAbForm.h"
-#include <QMenu> // before TEditControl.h, whose QPointer<QMenu> needs the full class
 #include "TEditControl.h"
 #include "TEditorForm.h"
 #include "TErrorReport.h"
@@ -53,7 +52,7 @@ TMainForm::TMainForm(QWidget *Parent) : QMainWindow(Parent), FClientArea(new QMd
     setCentralWidget(FClientArea);
     FClientArea->setObjectName(QStringLiteral("ClientArea"));
 
-    FOpenDialog = new TFileDialog(TFileDialog::TKind::fdOpen);
+    FOpenDialog = std::make_unique<TFileDialog>(TFileDialog::TKind::fdOpen);
     FOpenDialog->SetDefaultExt(QStringLiteral(".ini"));
     FOpenDialog->SetFilter(QString::fromLatin1(DocumentFilter));
 
@@ -64,7 +63,7 @@ TMainForm::TMainForm(QWidget *Parent) : QMainWindow(Parent), FClientArea(new QMd
     if (const QScreen *Screen = QGuiApplication::primaryScreen())
         move(Screen->availableGeometry().center() - rect().center());
 
-    connect(FClientArea, &QMdiArea::subWindowActivated, this, [this] { MergeActiveMenus(); });
+    connect(FClientArea, &QMdiArea::subWindowActivated, this, Guarded([this] { MergeActiveMenus(); }));
     FRouter = new TShortcutRouter(this);
     qApp->installEventFilter(FRouter);
     if (MainForm == nullptr)
@@ -83,7 +82,6 @@ TMainForm::~TMainForm()
         disconnect(Form, nullptr, this, nullptr);
         delete Form;
     }
-    delete FOpenDialog;
     if (MainForm == this)
         MainForm = nullptr;
 }
@@ -106,7 +104,7 @@ void TMainForm::CreateMenus()
             Guarded([this] { Cascade1Click(); }));
     connect(FWindowMenu->addAction(QStringLiteral("&Arrange Icons")), &QAction::triggered, this,
             Guarded([this] { ArrangeIcons1Click(); }));
-    connect(FWindowMenu, &QMenu::aboutToShow, this, &TMainForm::UpdateWindowList);
+    connect(FWindowMenu, &QMenu::aboutToShow, this, Guarded([this] { UpdateWindowList(); }));
 
     FHelpMenu = new QMenu(QStringLiteral("Help"), this);
     connect(FHelpMenu->addAction(QStringLiteral("About Tesvor Ini Editor")), &QAction::triggered, this,
@@ -170,7 +168,7 @@ void TMainForm::changeEvent(QEvent *Event)
 {
     QMainWindow::changeEvent(Event);
     if (Event->type() == QEvent::FontChange)
-        UpdatePanelWidths();
+        TErrorReport::Guard([this] { UpdatePanelWidths(); });
 }
 
 void TMainForm::SetStatusPanelText(int Panel, const QString &Text)
@@ -264,10 +262,10 @@ void TMainForm::UpdateWindowList()
         QAction *Entry = FWindowMenu->addAction(EscapeMnemonics(Form->windowTitle()));
         Entry->setCheckable(true);
         Entry->setChecked(Form == Active);
-        connect(Entry, &QAction::triggered, this, [this, Form] {
-            if (FClientArea->subWindowList().contains(Form))
-                FClientArea->setActiveSubWindow(Form);
-        });
+        connect(Entry, &QAction::triggered, this, Guarded([this, Form] {
+                    if (FClientArea->subWindowList().contains(Form))
+                        FClientArea->setActiveSubWindow(Form);
+                }));
     }
 }
 
@@ -276,7 +274,7 @@ TEditorForm *TMainForm::NewEditorForm()
     auto *Form = new TEditorForm(this);
     FClientArea->addSubWindow(Form);
     EditorForm = Form;
-    connect(Form, &QObject::destroyed, this, [this] { MergeActiveMenus(); });
+    connect(Form, &QObject::destroyed, this, Guarded([this] { MergeActiveMenus(); }));
     Form->show();
     FClientArea->setActiveSubWindow(Form);
     MergeActiveMenus();
@@ -394,6 +392,11 @@ void TMainForm::About1Click()
 }
 
 void TMainForm::closeEvent(QCloseEvent *Event)
+{
+    TErrorReport::Guard([this, Event] { QueryClose(Event); }, [Event] { Event->ignore(); });
+}
+
+void TMainForm::QueryClose(QCloseEvent *Event)
 {
     // Every modified window is asked first, in window order, and nothing closes before
     // all have answered: a Cancel, or a save that fails or is cancelled, keeps every

@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,8 @@ class TMainForm : public QMainWindow, public TEditorHost
     void changeEvent(QEvent *Event) override;
 
   private:
+    // closeEvent's work; a failure keeps the frame open.
+    void QueryClose(QCloseEvent *Event);
     void CreateMenus();
     void CreateStatusBar();
     // Panel widths for the panels' font: scaled from their reference widths and wide
@@ -79,7 +82,7 @@ class TMainForm : public QMainWindow, public TEditorHost
     QMenu *FHelpMenu = nullptr;
     TMenuBarDefinition FMenuGroups;
     std::vector<QLabel *> FPanels;
-    TFileDialog *FOpenDialog;
+    std::unique_ptr<TFileDialog> FOpenDialog; // not a QObject
     TShortcutRouter *FRouter;
     QMdiSubWindow *FMergedChild = nullptr;
 };

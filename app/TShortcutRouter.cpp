@@ -1,8 +1,8 @@
 #include "TShortcutRouter.h"
 
+#include "TErrorReport.h"
 #include "TMenuShortcut.h"
 
-#include <QMenu> // before TEditControl.h, whose QPointer<QMenu> needs the full class
 #include "TEditControl.h"
 
 #include <QAction>
@@ -53,6 +53,13 @@ QAction *TShortcutRouter::FindEntry(QWidget *Focus, QKeyCombination Key) const
 }
 
 bool TShortcutRouter::eventFilter(QObject *Watched, QEvent *Event)
+{
+    bool Taken = false;
+    TErrorReport::Guard([&] { Taken = Route(Watched, Event); });
+    return Taken;
+}
+
+bool TShortcutRouter::Route(QObject *Watched, QEvent *Event)
 {
     const QEvent::Type Type = Event->type();
     if (Type != QEvent::ShortcutOverride && Type != QEvent::KeyPress)

@@ -35,5 +35,7 @@ class TShortcutRouter : public QObject
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
   private:
+    // eventFilter's work: true when the key went to a menu entry.
+    bool Route(QObject *Watched, QEvent *Event);
     QMainWindow *FFrame;
 };

@@ -5,7 +5,7 @@
 #include "TApplication.h"
 #include "TErrorReport.h"
 #include "TMainForm.h"
-#include "TQtFormatClipboard.h"
+#include "TQtClipboard.h"
 
 int main(int argc, char **argv)
 {
@@ -17,7 +17,7 @@ int main(int argc, char **argv)
     Application.setDesktopFileName(QStringLiteral("tesvor-editor"));
     Application.setWindowIcon(ProgramIcon());
     // Exports copied to the clipboard reach the system clipboard (HTML as text/html).
-    TQtFormatClipboard SystemClipboard;
+    TQtClipboard SystemClipboard;
     SetClipboard(&SystemClipboard);
     try
     {

@@ -12,7 +12,6 @@
 #include "TFileDialog.h"
 #include "TUserDialogs.h"
 
-#include <QMenu> // before TEditControl.h, whose QPointer<QMenu> needs the full class
 #include "TEditControl.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,6 @@
 #include "EditorWindowExport.h"
 #include "EditorWindowHighlighting.h"
 #include "KeywordFile.h"
-#include <QMenu> // before TEditControl.h, whose QPointer<QMenu> needs the full class
 #include "TEditControl.h"
 #include "TEditorHost.h"
 #include "TErrorReport.h"
@@ -271,6 +270,11 @@ bool TEditorForm::CloseAnswered()
 }
 
 void TEditorForm::closeEvent(QCloseEvent *Event)
+{
+    TErrorReport::Guard([this, Event] { QueryClose(Event); }, [Event] { Event->ignore(); });
+}
+
+void TEditorForm::QueryClose(QCloseEvent *Event)
 {
     if (!FCloseAnswered && FEditControl->GetModified() && !ApplySaveChangesAnswer(AskSaveChanges()))
     {

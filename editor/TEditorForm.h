@@ -126,6 +126,8 @@ class TEditorForm : public QMdiSubWindow
     void closeEvent(QCloseEvent *Event) override;
 
   private:
+    // closeEvent's work; a failure keeps the window open.
+    void QueryClose(QCloseEvent *Event);
     void CreateComponents();
     void CreateMenus();
     QMenu *CreateBookmarkMenus(QMenu *Parent, bool Toggle);

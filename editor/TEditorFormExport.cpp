@@ -3,7 +3,6 @@
 
 #include "TEditorForm.h"
 
-#include <QMenu> // before TEditControl.h, whose QPointer<QMenu> needs the full class
 #include "TEditControl.h"
 #include "TFileDialog.h"
 #include "THTMLExporter.h"

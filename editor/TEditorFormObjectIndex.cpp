@@ -5,7 +5,6 @@
 
 #include "CodePage.h"
 #include "ObjectIndex.h"
-#include <QMenu> // before TEditControl.h, whose QPointer<QMenu> needs the full class
 #include "TEditControl.h"
 
 #include <QApplication>

@@ -2,7 +2,6 @@
 
 #include "TEditorForm.h"
 
-#include <QMenu> // before TEditControl.h, whose QPointer<QMenu> needs the full class
 #include "TEditControl.h"
 #include "TEditorHost.h"
 

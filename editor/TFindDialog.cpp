@@ -1,6 +1,7 @@
 #include "TFindDialog.h"
 
 #include "CodePage.h"
+#include "TErrorReport.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -120,7 +121,7 @@ void TFindDialog::PressButton(TFindOption Button, const std::function<void()> &H
 {
     FButtonFlags = TFindOptions{Button};
     if (Handler)
-        Handler();
+        TErrorReport::Guard(Handler);
 }
 
 std::string TFindDialog::GetFindText() const

@@ -50,12 +50,12 @@ void TTextSearch::SetPattern(const std::string &Value)
     FShiftReady = false;
 }
 
-int TTextSearch::GetLength(int) const
+TByteCount TTextSearch::GetLength(int) const
 {
     return FPatternLength;
 }
 
-int TTextSearch::GetResult(int Index) const
+TByteColumn TTextSearch::GetResult(int Index) const
 {
     if (Index < 0 || Index >= static_cast<int>(FResults.size()))
         return 0;

@@ -36,9 +36,9 @@ public:
     // A text equal to the pattern (byte for byte) changes nothing.
     void SetPattern(const std::string &Value) override;
     // The pattern's length, whatever the index.
-    int GetLength(int Index) const override;
+    TByteCount GetLength(int Index) const override;
     // The Index-th 1-based match position of the last FindAll; 0 when out of range.
-    int GetResult(int Index) const override;
+    TByteColumn GetResult(int Index) const override;
     int GetResultCount() const override;
     // Reads ssoMatchCase and ssoWholeWord; ignores the rest.
     void SetOptions(TSearchOptions Value) override;

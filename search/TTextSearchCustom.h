@@ -4,6 +4,7 @@
 
 #include "Component.h"
 #include "TSearchOptions.h"
+#include "TextPositions.h"
 
 #include <string>
 #include <string_view>
@@ -13,8 +14,9 @@ class TTextSearchCustom : public TComponent
 public:
     virtual std::string GetPattern() const = 0;
     virtual void SetPattern(const std::string &Value) = 0;
-    virtual int GetLength(int Index) const = 0;
-    virtual int GetResult(int Index) const = 0;
+    // Match Index (0-based): its length and its 1-based byte column in the line.
+    virtual TByteCount GetLength(int Index) const = 0;
+    virtual TByteColumn GetResult(int Index) const = 0;
     virtual int GetResultCount() const = 0;
     virtual void SetOptions(TSearchOptions Value) = 0;
     // Text must stay alive and unchanged during the call; the byte past it need not be NUL.

@@ -56,9 +56,9 @@ struct TBlockGuard
 
 } // namespace
 
-TLineList::TLineList() : FImpl(new TImpl) {}
+TLineList::TLineList() : FImpl(std::make_unique<TImpl>()) {}
 
-TLineList::~TLineList() { delete FImpl; }
+TLineList::~TLineList() = default;
 
 void TLineList::SetUpdateState(bool Updating)
 {

@@ -11,13 +11,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 enum class TTextFileFormat { tffDos, tffUnix, tffMac };
 
-enum class TLineFlag : std::uint8_t { sfHasTabs, sfHasNoTabs, sfExpandedLengthUnknown, sfWrapped };
+enum class TLineFlag : std::uint8_t { sfHasTabs, sfHasNoTabs, sfExpandedLengthUnknown };
 using TLineFlags = TSet<TLineFlag, std::uint8_t>;
 
 // The highlighter's scanning state at the end of a line; a plain pointer-sized value.
@@ -123,5 +124,5 @@ private:
     void Load(TStream &Stream, std::string_view Name);
 
     struct TImpl;
-    TImpl *FImpl;
+    std::unique_ptr<TImpl> FImpl;
 };

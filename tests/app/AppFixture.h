@@ -11,7 +11,6 @@
 
 #include "TestSupport.h"
 
-#include <QMenu> // before TEditControl.h, whose QPointer<QMenu> needs the full class
 #include "TEditControl.h"
 
 #include <QApplication>

@@ -4,6 +4,7 @@
 #include "AppFixture.h"
 
 #include "Exceptions.h"
+#include "FailingHighlighter.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -275,20 +276,26 @@ TEST_F(AppTest, ErrorReportAddsTheFullStopAndKeepsAbortSilent)
               (std::vector<std::string>{"Cannot create file /tmp/x.ini.", "Pattern is empty.", "Disk full!"}));
 }
 
-TEST_F(AppTest, AnExceptionEscapingAnEventIsReportedAndTheApplicationGoesOn)
+TEST_F(AppTest, AnExceptionInAWindowsKeyPressIsReportedThereAndTheApplicationGoesOn)
 {
-    struct TThrowingWidget : QWidget
-    {
-        bool event(QEvent *Event) override
-        {
-            if (Event->type() == QEvent::User)
-                throw Exception("Stream write error");
-            return QWidget::event(Event);
-        }
-    } Widget;
-    QEvent Custom(QEvent::User);
-    QApplication::sendEvent(&Widget, &Custom);
-    EXPECT_EQ(Errors.Messages, std::vector<std::string>{"Stream write error."});
+    // The application object catches nothing; the window's controls report at their
+    // own event handlers.
+    TEditorForm *Form = NewWindow();
+    TFailingHighlighter Failing;
+    TEditControl &Control = Form->EditControl();
+    Control.SetHighlighter(&Failing);
+    SetText(Form, {"alpha"});
+    Control.SetCaretXY(TPoint{6, 1});
+    Focus(&Control);
+    Failing.Armed = true;
+    QTest::keyClick(&Control, '#');
+    EXPECT_EQ(Errors.Messages, std::vector<std::string>{ErrorReportText(TFailingHighlighter::Message)});
+    Failing.Armed = false;
+    QTest::keyClick(&Control, 'x');
+    // The failed byte went in; the caret did not get past it before the failure.
+    EXPECT_EQ(TextOf(Form), std::vector<std::string>{"alphax#"});
+    EXPECT_EQ(Errors.Messages.size(), 1u);
+    Control.SetHighlighter(nullptr);
 }
 
 } // namespace

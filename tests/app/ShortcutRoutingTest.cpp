@@ -5,7 +5,6 @@
 
 #include "TShortcutRouter.h"
 
-#include <QMenu> // before TEditControl.h, whose QPointer<QMenu> needs the full class
 #include "TEditControl.h"
 #include "TMenuShortcut.h"
 

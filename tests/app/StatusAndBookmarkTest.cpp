@@ -3,7 +3,6 @@
 
 #include "AppFixture.h"
 
-#include <QMenu> // before TEditControl.h, whose QPointer<QMenu> needs the full class
 #include "TEditControl.h"
 
 #include <QMdiArea>

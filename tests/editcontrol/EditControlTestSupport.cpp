@@ -62,7 +62,7 @@ TStatusChanges TStatusRecorder::TakeAll()
     return All;
 }
 
-void TRepaintRecorder::InvalidateLines(int FirstLine, int LastLine)
+void TRepaintRecorder::InvalidateLines(int FirstLine, int LastLine) noexcept
 {
     LineRanges.emplace_back(FirstLine, LastLine);
 }

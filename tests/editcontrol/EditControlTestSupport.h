@@ -35,10 +35,10 @@ class TStatusRecorder
 class TRepaintRecorder : public TEditRepaintTarget
 {
   public:
-    void InvalidateLines(int FirstLine, int LastLine) override;
-    void InvalidateAll() override { ++AllCount; }
-    void ScrollChanged() override { ++ScrollCount; }
-    void CaretMoved() override { ++CaretCount; }
+    void InvalidateLines(int FirstLine, int LastLine) noexcept override;
+    void InvalidateAll() noexcept override { ++AllCount; }
+    void ScrollChanged() noexcept override { ++ScrollCount; }
+    void CaretMoved() noexcept override { ++CaretCount; }
     std::vector<std::pair<int, int>> LineRanges;
     int AllCount = 0;
     int ScrollCount = 0;

@@ -355,6 +355,9 @@ public:
     std::uint32_t Format = 0;
     std::string Name;
     std::string Data;
+    bool HasText() const override { return false; }
+    std::string GetText() const override { return {}; }
+    void SetText(std::string) override {}
     bool SetData(std::uint32_t NewFormat, std::string_view FormatName, std::string NewData) override
     {
         Format = NewFormat;

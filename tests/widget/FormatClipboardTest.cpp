@@ -3,7 +3,7 @@
 #include "EditorWindowHighlighting.h"
 #include "TGeneralHighlighter.h"
 #include "THTMLExporter.h"
-#include "TQtFormatClipboard.h"
+#include "TQtClipboard.h"
 #include "WidgetTestSupport.h"
 
 #include <QClipboard>
@@ -24,7 +24,7 @@ protected:
     }
     void TearDown() override { SetClipboard(FPrevious); }
 
-    TQtFormatClipboard FClipboard;
+    TQtClipboard FClipboard;
     TClipboard *FPrevious = nullptr;
 };
 
@@ -54,11 +54,11 @@ TEST_F(FormatClipboard, PlainTextAndMalformedBlocks)
     ASSERT_TRUE(FClipboard.SetData(CF_TEXT, "CF_TEXT", std::string("a\x80z\0", 4)));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("a\u20ACz"));
 
-    EXPECT_EQ(TQtFormatClipboard::HtmlOfHtmlFormat(std::string_view("Version:0.9\r\nStartHTML:0000000035\r\n<p>x</p>\0", 44)),
+    EXPECT_EQ(TQtClipboard::HtmlOfHtmlFormat(std::string_view("Version:0.9\r\nStartHTML:0000000035\r\n<p>x</p>\0", 44)),
               "<p>x</p>");
     // No offset, an offset past the end: the block is taken whole.
-    EXPECT_EQ(TQtFormatClipboard::HtmlOfHtmlFormat("<p>x</p>"), "<p>x</p>");
-    EXPECT_EQ(TQtFormatClipboard::HtmlOfHtmlFormat("StartHTML:99999999999999999999"), "StartHTML:99999999999999999999");
+    EXPECT_EQ(TQtClipboard::HtmlOfHtmlFormat("<p>x</p>"), "<p>x</p>");
+    EXPECT_EQ(TQtClipboard::HtmlOfHtmlFormat("StartHTML:99999999999999999999"), "StartHTML:99999999999999999999");
 }
 
 } // namespace

@@ -10,8 +10,3 @@ inline QColor ToQColor(TColor Color)
     const TColor Rgb = ColorToRGB(Color);
     return QColor(RedOf(Rgb), GreenOf(Rgb), BlueOf(Rgb));
 }
-
-inline TColor FromQColor(const QColor &Color)
-{
-    return RGBColor(Color.red(), Color.green(), Color.blue());
-}

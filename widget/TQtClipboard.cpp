@@ -1,4 +1,4 @@
-#include "TQtFormatClipboard.h"
+#include "TQtClipboard.h"
 
 #include "TQtText.h"
 
@@ -20,7 +20,7 @@ std::string_view WithoutTrailingNul(std::string_view Data)
 
 } // namespace
 
-std::string_view TQtFormatClipboard::HtmlOfHtmlFormat(std::string_view Data)
+std::string_view TQtClipboard::HtmlOfHtmlFormat(std::string_view Data)
 {
     Data = WithoutTrailingNul(Data);
     constexpr std::string_view Key = "StartHTML:";
@@ -41,7 +41,7 @@ std::string_view TQtFormatClipboard::HtmlOfHtmlFormat(std::string_view Data)
     return Data.substr(Offset);
 }
 
-bool TQtFormatClipboard::SetData(std::uint32_t Format, std::string_view FormatName, std::string Data)
+bool TQtClipboard::SetData(std::uint32_t Format, std::string_view FormatName, std::string Data)
 {
     QClipboard *System = QGuiApplication::clipboard();
     if (System == nullptr)
@@ -57,4 +57,20 @@ bool TQtFormatClipboard::SetData(std::uint32_t Format, std::string_view FormatNa
                       QByteArray(Data.data(), static_cast<qsizetype>(Data.size())));
     System->setMimeData(Mime);
     return true;
+}
+
+bool TQtClipboard::HasText() const
+{
+    const QMimeData *Data = QGuiApplication::clipboard()->mimeData();
+    return Data && Data->hasText();
+}
+
+std::string TQtClipboard::GetText() const
+{
+    return QStringToBytes(QGuiApplication::clipboard()->text());
+}
+
+void TQtClipboard::SetText(std::string Text)
+{
+    QGuiApplication::clipboard()->setText(BytesToQString(Text));
 }

@@ -5,9 +5,10 @@
 // widget (TEditControl) derives from it, paints it and feeds it input.
 //
 // Positions are TPoint (X column, Y row), both 1-based; a column is a byte position in
-// the stored line, so the caret's X runs from 1 to line length + 1 and its Y from 1 to
-// the line count (1 in a document of no lines). Display columns (tabs expanded to
-// TabWidth) are used only for the view: LeftChar, CharsInWindow, the rectangle of a
+// the stored line (TByteColumn; a row is a TLineNumber), so the caret's X runs from 1
+// to line length + 1 and its Y from 1 to the line count (1 in a document of no
+// lines). Display columns (TDisplayColumn, tabs expanded to TabWidth) are used only
+// for the view: LeftChar, CharsInWindow, the rectangle of a
 // column selection, and the column kept by vertical caret movement.
 //
 // Every change of the text goes through four primitive edits (insert text at a point,
@@ -22,16 +23,21 @@
 // Status changes (TStatusChange) are the differences between the state last reported
 // and the state after an operation: they are delivered once, after each public
 // operation completes, to OnStatusChange, with real changes only. While the paint lock
-// is held they accumulate and are delivered when the outermost lock is released.
+// is held they accumulate and are delivered when the outermost lock is released. An
+// operation that fails delivers too, what it changed before the failure. Delivery
+// never throws: it runs where nothing may unwind (closing a paint lock or an
+// undo block, also while an exception unwinds), so OnStatusChange must not throw (the
+// Qt windows run their handlers under the error report).
 
+#include "Clipboard.h"
 #include "Component.h"
 #include "FontStyles.h"
-#include "TEditClipboard.h"
 #include "TEditControlTypes.h"
 #include "TEditRepaintTarget.h"
 #include "TLineList.h"
 #include "TSearchOptions.h"
 #include "TSelTextTarget.h"
+#include "TextPositions.h"
 #include "Types.h"
 
 #include <memory>
@@ -51,7 +57,7 @@ class TCustomEditControl : public TComponent, public TSelTextTarget
     TLineList &Lines();
     const TLineList &Lines() const;
     // Length in bytes of the 1-based row; 0 outside the document.
-    int LineLength(int Row) const;
+    TByteCount LineLength(TLineNumber Row) const;
 
     // --- Components referred to (not owned; dropped when destroyed) --------------------
     TCustomHighlighter *GetHighlighter() const;
@@ -61,20 +67,20 @@ class TCustomEditControl : public TComponent, public TSelTextTarget
     TTextSearchCustom *GetSearchEngine() const;
     void SetSearchEngine(TTextSearchCustom *Value);
     // Not owned; null: cut, copy and paste do nothing and CanPaste is false.
-    TEditClipboard *GetClipboard() const;
-    void SetClipboard(TEditClipboard *Value);
+    TClipboard *GetClipboard() const;
+    void SetClipboard(TClipboard *Value);
     // Not owned; null: no repaint requests are made.
     TEditRepaintTarget *GetRepaintTarget() const;
     void SetRepaintTarget(TEditRepaintTarget *Value);
 
     // --- Caret ----------------------------------------------------------------------
-    int GetCaretX() const;
-    int GetCaretY() const;
+    TByteColumn GetCaretX() const;
+    TLineNumber GetCaretY() const;
     TPoint GetCaretXY() const;
     // Clamp to the text, scroll the caret into view, report the change; the selection
     // is left alone.
-    void SetCaretX(int Value);
-    void SetCaretY(int Value);
+    void SetCaretX(TByteColumn Value);
+    void SetCaretY(TLineNumber Value);
     void SetCaretXY(TPoint Value);
     // Writes the caret's column and row (clamped) without scrolling, repaint request or
     // status report; a later operation reports the move.
@@ -119,7 +125,7 @@ class TCustomEditControl : public TComponent, public TSelTextTarget
     // Which part of a row the selection covers, for painting: columns FirstCol (inclusive)
     // to LastCol (exclusive), byte columns; LastCol = line length + 2 when the line break
     // is selected too. False when the row holds nothing selected.
-    bool GetSelectionInRow(int Row, int &FirstCol, int &LastCol) const;
+    bool GetSelectionInRow(TLineNumber Row, TByteColumn &FirstCol, TByteColumn &LastCol) const;
 
     // --- Words --------------------------------------------------------------------------
     // Word bytes for movement and deletion: in the highlighter's GetIdentChars and not in
@@ -163,14 +169,15 @@ class TCustomEditControl : public TComponent, public TSelTextTarget
     bool CanUndo() const;
     bool CanRedo() const;
     void ClearUndo(); // empties both histories
+    // TEditUndoBlock keeps one open for a scope.
     void BeginUndoBlock();
-    void EndUndoBlock();
+    void EndUndoBlock() noexcept;
     // Replaces the whole text of line Index (0-based) with NewText as one primitive
     // change, recorded as one undo entry (inside an open undo block, part of that
     // block's step; otherwise a step of its own). The caret and the selection stay
     // (clamped to the new length), bookmarks stay. Linear in the two lines' lengths.
     // Index outside the lines raises ELineList.
-    void ReplaceLineText(int Index, std::string_view NewText);
+    void ReplaceLineText(TLineIndex Index, std::string_view NewText);
 
     // --- States ------------------------------------------------------------------------
     // False at creation; true after a change; false again when undo or redo returns the
@@ -188,20 +195,20 @@ class TCustomEditControl : public TComponent, public TSelTextTarget
     bool IsBookmark(int BookMark) const;
     // Nothing when BookMark is outside 0..9, Y below 1 or past max(1, line count).
     // A bookmark set before under that number is removed first.
-    void SetBookMark(int BookMark, int X, int Y);
+    void SetBookMark(int BookMark, TByteColumn X, TLineNumber Y);
     void ClearBookMark(int BookMark);
     // Caret to the bookmark, selection emptied; nothing when not set or past the last line.
     void GotoBookMark(int BookMark);
     // False (X, Y untouched) when not set.
-    bool GetBookMark(int BookMark, int &X, int &Y) const;
+    bool GetBookMark(int BookMark, TByteColumn &X, TLineNumber &Y) const;
     // The bookmark on the row with the lowest number, or -1; for the gutter.
-    int BookmarkOnRow(int Row) const;
+    int BookmarkOnRow(TLineNumber Row) const;
 
     // --- View geometry (set by the widget) ----------------------------------------------
-    int GetTopLine() const;       // first visible row, 1-based
-    void SetTopLine(int Value);   // clamped to 1..max(1, line count)
-    int GetLeftChar() const;      // first visible display column, 1-based
-    void SetLeftChar(int Value);  // at least 1
+    TLineNumber GetTopLine() const;         // first visible row
+    void SetTopLine(TLineNumber Value);     // clamped to 1..max(1, line count)
+    TDisplayColumn GetLeftChar() const;     // first visible display column
+    void SetLeftChar(TDisplayColumn Value); // at least 1
     int GetLinesInWindow() const; // whole rows the window shows (at least 1)
     void SetLinesInWindow(int Value);
     int GetCharsInWindow() const; // whole display columns the window shows (at least 1)
@@ -216,8 +223,8 @@ class TCustomEditControl : public TComponent, public TSelTextTarget
     // Byte column <-> display column on a row (1-based both, tabs to the next multiple
     // of TabWidth). A display column inside a tab maps to the tab's byte column; one past
     // the line's end to line length + 1 (clamped).
-    int BufferToDisplayColumn(int Row, int ByteColumn) const;
-    int DisplayToBufferColumn(int Row, int DisplayColumn) const;
+    TDisplayColumn BufferToDisplayColumn(TLineNumber Row, TByteColumn ByteColumn) const;
+    TByteColumn DisplayToBufferColumn(TLineNumber Row, TDisplayColumn DisplayColumn) const;
 
     // "Courier New", height -13, colour clWindowText.
     const TFont &GetFont() const;
@@ -225,9 +232,9 @@ class TCustomEditControl : public TComponent, public TSelTextTarget
 
     // --- Paint lock ------------------------------------------------------------------
     // Nest. While held: no repaint requests and no status reports; both are handed over
-    // when the outermost lock is released.
+    // when the outermost lock is released. TEditPaintLock holds one for a scope.
     void IncPaintLock();
-    void DecPaintLock();
+    void DecPaintLock() noexcept;
     int GetPaintLock() const;
 
     // --- Search ------------------------------------------------------------------------
@@ -239,7 +246,8 @@ class TCustomEditControl : public TComponent, public TSelTextTarget
     void DoOnPaintTransient(TTransientType TransientType);
     // Calls OnReplaceText, when assigned, with Action preset to raCancel and returns
     // the answer (raCancel when no handler is assigned: the caller checks OnReplaceText).
-    TReplaceAction DoOnReplaceText(const std::string &ASearch, const std::string &AReplace, int Line, int Column);
+    TReplaceAction DoOnReplaceText(const std::string &ASearch, const std::string &AReplace, TLineNumber Line,
+                                   TByteColumn Column);
 
     // --- Events --------------------------------------------------------------------------
     TStatusChangeEvent OnStatusChange;

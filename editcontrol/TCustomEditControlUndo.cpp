@@ -16,30 +16,11 @@
 
 #include "TCustomHighlighter.h"
 #include "TEditControlImpl.h"
+#include "TFlagScope.h"
 #include "TextLimits.h"
 
 #include <algorithm>
 #include <utility>
-
-namespace
-{
-
-// Marks the model's own changes of the line list, so its notifications are not taken
-// for changes from outside.
-class TInternalEditScope
-{
-  public:
-    explicit TInternalEditScope(bool &Flag) : FFlag(Flag), FOld(Flag) { FFlag = true; }
-    ~TInternalEditScope() { FFlag = FOld; }
-    TInternalEditScope(const TInternalEditScope &) = delete;
-    TInternalEditScope &operator=(const TInternalEditScope &) = delete;
-
-  private:
-    bool &FFlag;
-    bool FOld;
-};
-
-} // namespace
 
 TEditText SplitIntoPieces(std::string_view Text)
 {
@@ -65,7 +46,7 @@ TEditText SplitIntoPieces(std::string_view Text)
 TPoint TCustomEditControl::TImpl::RawInsert(TPoint At, const TEditText &Pieces, const TEditRangeRuns *Ranges,
                                             bool *AddedFirstRow)
 {
-    TInternalEditScope Internal(InternalEdit);
+    TFlagScope Internal(InternalEdit); // the model's own change, not one from outside
     if (AddedFirstRow)
         *AddedFirstRow = false;
     if (LineCount() == 0)
@@ -77,7 +58,9 @@ TPoint TCustomEditControl::TImpl::RawInsert(TPoint At, const TEditText &Pieces, 
     At = Clamp(At);
     const int Index = At.Y - 1;
     const std::string_view Line = RowText(At.Y);
-    TPoint End;
+    // In every primitive the ranges are rescanned last: a highlighter that fails leaves
+    // the text, the bookmarks and the repaint requests in step, and the caller has
+    // recorded the change before.
     if (Pieces.Count() <= 1)
     {
         const std::string_view Piece = Pieces.Empty() ? std::string_view() : Pieces.Piece(0);
@@ -85,11 +68,11 @@ TPoint TCustomEditControl::TImpl::RawInsert(TPoint At, const TEditText &Pieces, 
         NewLine.reserve(Line.size() + Piece.size());
         NewLine.append(Line.substr(0, At.X - 1)).append(Piece).append(Line.substr(At.X - 1));
         Lines.Put(Index, NewLine);
-        Rescan(Index);
         InvalidateRows(At.Y, At.Y);
-        End = TPoint{At.X + static_cast<int>(Piece.size()), At.Y};
+        KnownLineCount = LineCount();
+        Rescan(Index);
+        return TPoint{At.X + static_cast<int>(Piece.size()), At.Y};
     }
-    else
     {
         const int Added = Pieces.Count() - 1;
         std::string First;
@@ -109,6 +92,13 @@ TPoint TCustomEditControl::TImpl::RawInsert(TPoint At, const TEditText &Pieces, 
                 Lines.Put(Index + Row, Pieces.Piece(Row));
             Lines.Put(Index + Added, Last);
         }
+        // A line break inserted at a row's start moves that row's bookmark down with it.
+        if (At.X == 1 && Pieces.Last().empty())
+            Bookmarks.RowsInserted(At.Y, Added);
+        else
+            Bookmarks.RowsInserted(At.Y + 1, Added);
+        InvalidateAll();
+        KnownLineCount = LineCount();
         if (Highlighter)
         {
             if (Ranges && Ranges->Count() == Added + 1)
@@ -126,21 +116,13 @@ TPoint TCustomEditControl::TImpl::RawInsert(TPoint At, const TEditText &Pieces, 
                 Rescan(Index);
             }
         }
-        // A line break inserted at a row's start moves that row's bookmark down with it.
-        if (At.X == 1 && Pieces.Last().empty())
-            Bookmarks.RowsInserted(At.Y, Added);
-        else
-            Bookmarks.RowsInserted(At.Y + 1, Added);
-        InvalidateAll();
-        End = TPoint{static_cast<int>(Pieces.Last().size()) + 1, At.Y + Added};
+        return TPoint{static_cast<int>(Pieces.Last().size()) + 1, At.Y + Added};
     }
-    KnownLineCount = LineCount();
-    return End;
 }
 
 void TCustomEditControl::TImpl::RawDelete(TPoint B, TPoint E, TEditText *Pieces, TEditRangeRuns *Ranges)
 {
-    TInternalEditScope Internal(InternalEdit);
+    TFlagScope Internal(InternalEdit); // the model's own change, not one from outside
     if (Pieces)
         Pieces->Clear();
     if (Ranges)
@@ -161,8 +143,8 @@ void TCustomEditControl::TImpl::RawDelete(TPoint B, TPoint E, TEditText *Pieces,
         NewLine.reserve(Line.size() - (E.X - B.X));
         NewLine.append(Line.substr(0, B.X - 1)).append(Line.substr(E.X - 1));
         Lines.Put(Index, NewLine);
-        Rescan(Index);
         InvalidateRows(B.Y, B.Y);
+        Rescan(Index);
         return;
     }
     const std::string_view FirstLine = RowText(B.Y);
@@ -193,9 +175,6 @@ void TCustomEditControl::TImpl::RawDelete(TPoint B, TPoint E, TEditText *Pieces,
         Lines.DeleteLines(Index + 1, Removed);
         Lines.Put(Index, Joined);
     }
-    // The rows below were scanned from the state after the last deleted row.
-    Lines.PutRange(Index, LastRange);
-    Rescan(Index);
     // Deleting whole rows (both ends at column 1) removes those rows' bookmarks and
     // moves the end row's up; otherwise the end row joins the begin row and goes.
     if (B.X == 1 && E.X == 1)
@@ -204,15 +183,18 @@ void TCustomEditControl::TImpl::RawDelete(TPoint B, TPoint E, TEditText *Pieces,
         Bookmarks.RowsDeleted(B.Y + 1, Removed);
     InvalidateAll();
     KnownLineCount = LineCount();
+    // The rows below were scanned from the state after the last deleted row.
+    Lines.PutRange(Index, LastRange);
+    Rescan(Index);
 }
 
 void TCustomEditControl::TImpl::RawReplaceLine(int Row, std::string_view Text)
 {
-    TInternalEditScope Internal(InternalEdit);
+    TFlagScope Internal(InternalEdit); // the model's own change, not one from outside
     Lines.Put(Row - 1, Text);
-    Rescan(Row - 1);
     InvalidateRows(Row, Row);
     KnownLineCount = LineCount();
+    Rescan(Row - 1);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -316,17 +298,22 @@ TPoint TCustomEditControl::TImpl::InsertPieces(TPoint At, TEditText Pieces, bool
         TEditChange &Last = UndoList.Top().Changes.back();
         if (Last.Kind == TEditChangeKind::ckInsert && Last.Text.Count() == 1 && Last.End == At)
         {
-            const TPoint End = RawInsert(At, Pieces, nullptr, nullptr);
+            // Recorded first: a failing rescan inside RawInsert leaves the step complete.
             Last.Text.AppendToLast(Pieces.Piece(0));
-            Last.End = End;
-            return End;
+            Last.End = TPoint{At.X + static_cast<int>(Pieces.Piece(0).size()), At.Y};
+            RawInsert(At, Pieces, nullptr, nullptr);
+            return Last.End;
         }
     }
     TEditChange &Change = RecordChange();
     Change.Kind = TEditChangeKind::ckInsert;
     Change.Begin = At;
-    Change.End = RawInsert(At, Pieces, nullptr, &Change.AddedFirstRow);
+    Change.AddedFirstRow = LineCount() == 0;
+    Change.End = Pieces.Count() <= 1
+                     ? TPoint{At.X + static_cast<int>(Pieces.Empty() ? 0 : Pieces.Piece(0).size()), At.Y}
+                     : TPoint{static_cast<int>(Pieces.Last().size()) + 1, At.Y + Pieces.Count() - 1};
     Change.Text = std::move(Pieces);
+    RawInsert(At, Change.Text, nullptr, nullptr);
     UpdateModified();
     return Change.End;
 }
@@ -387,7 +374,7 @@ void TCustomEditControl::TImpl::BeginStep(bool Typing)
         GroupOpen = true;
 }
 
-void TCustomEditControl::TImpl::EndStep()
+void TCustomEditControl::TImpl::EndStep() noexcept
 {
     if (UndoBlockDepth == 0)
         return;
@@ -411,7 +398,7 @@ void TCustomEditControl::TImpl::ApplyBackward(TEditUndoGroup &Group)
             RawDelete(Change->Begin, Change->End, nullptr, nullptr);
             if (Change->AddedFirstRow && LineCount() == 1 && RowLength(1) == 0)
             {
-                TInternalEditScope Internal(InternalEdit);
+                TFlagScope Internal(InternalEdit); // the model's own change, not one from outside
                 Lines.Delete(0);
                 KnownLineCount = LineCount();
                 Bookmarks.RowsDeleted(1, 1);
@@ -454,7 +441,7 @@ void TCustomEditControl::TImpl::ApplyForward(TEditUndoGroup &Group)
     RestoreSelectionState(Group.After);
 }
 
-void TCustomEditControl::TImpl::UpdateModified()
+void TCustomEditControl::TImpl::UpdateModified() noexcept
 {
     Modified = UndoList.CurrentStateId() != SavedStateId;
 }
@@ -522,13 +509,13 @@ void TCustomEditControl::BeginUndoBlock()
     FImpl->BeginStep(false);
 }
 
-void TCustomEditControl::EndUndoBlock()
+void TCustomEditControl::EndUndoBlock() noexcept
 {
     TEditOperation Operation(*FImpl);
     FImpl->EndStep();
 }
 
-void TCustomEditControl::ReplaceLineText(int Index, std::string_view NewText)
+void TCustomEditControl::ReplaceLineText(TLineIndex Index, std::string_view NewText)
 {
     TImpl &I = *FImpl;
     if (Index < 0 || Index >= I.LineCount())

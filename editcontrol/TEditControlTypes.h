@@ -4,6 +4,7 @@
 #include "Component.h"
 #include "Sets.h"
 #include "TSearchOptions.h"
+#include "TextPositions.h"
 
 #include <cstdint>
 #include <functional>
@@ -60,9 +61,9 @@ constexpr TTransientType ttAfter = TTransientType::ttAfter;
 // Sender is the control; Changes the set gathered since the last report.
 using TStatusChangeEvent = std::function<void(TObject *Sender, TStatusChanges Changes)>;
 // Asked before a prompted replacement. Action holds raCancel when called; the answer
-// is whatever the handler leaves there. Line and Column are 1-based.
+// is whatever the handler leaves there.
 using TReplaceTextEvent = std::function<void(TObject *Sender, const std::string &ASearch, const std::string &AReplace,
-                                             int Line, int Column, TReplaceAction &Action)>;
+                                             TLineNumber Line, TByteColumn Column, TReplaceAction &Action)>;
 using TPaintTransientEvent = std::function<void(TObject *Sender, TTransientType TransientType)>;
 
 // The commands of ExecuteCommand. Each movement command has a selection-extending

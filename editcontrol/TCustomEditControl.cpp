@@ -7,12 +7,12 @@
 
 #include "TCustomHighlighter.h"
 #include "TEditControlImpl.h"
+#include "TFlagScope.h"
 #include "LargeBlock.h"
 #include "TRangeScanner.h"
 #include "TTextSearchCustom.h"
 
 #include <algorithm>
-#include <exception>
 
 // ---------------------------------------------------------------------------------------
 // TImpl: geometry
@@ -38,7 +38,7 @@ TPoint TCustomEditControl::TImpl::Clamp(TPoint P) const
     return P;
 }
 
-int TCustomEditControl::TImpl::ToDisplay(int Row, int ByteColumn) const
+TDisplayColumn TCustomEditControl::TImpl::ToDisplay(TLineNumber Row, TByteColumn ByteColumn) const
 {
     const std::string_view Text = RowText(Row);
     const int Tab = TabWidth > 0 ? TabWidth : 1;
@@ -51,7 +51,7 @@ int TCustomEditControl::TImpl::ToDisplay(int Row, int ByteColumn) const
     return Display;
 }
 
-int TCustomEditControl::TImpl::ToByte(int Row, int DisplayColumn) const
+TByteColumn TCustomEditControl::TImpl::ToByte(TLineNumber Row, TDisplayColumn DisplayColumn) const
 {
     const std::string_view Text = RowText(Row);
     const int Tab = TabWidth > 0 ? TabWidth : 1;
@@ -69,14 +69,14 @@ int TCustomEditControl::TImpl::ToByte(int Row, int DisplayColumn) const
 // ---------------------------------------------------------------------------------------
 // TImpl: operations, status reports and repaint requests
 
-TEditOperation::TEditOperation(TCustomEditControl::TImpl &Impl) : FImpl(Impl), FExceptions(std::uncaught_exceptions())
+TEditOperation::TEditOperation(TCustomEditControl::TImpl &Impl) : FImpl(Impl)
 {
     FImpl.BeginOperation();
 }
 
-TEditOperation::~TEditOperation() noexcept(false)
+TEditOperation::~TEditOperation()
 {
-    FImpl.EndOperation(std::uncaught_exceptions() > FExceptions);
+    FImpl.EndOperation();
 }
 
 void TCustomEditControl::TImpl::BeginOperation()
@@ -88,9 +88,9 @@ void TCustomEditControl::TImpl::BeginOperation()
     }
 }
 
-void TCustomEditControl::TImpl::EndOperation(bool Unwinding)
+void TCustomEditControl::TImpl::EndOperation() noexcept
 {
-    if (--OperationDepth == 0 && !Unwinding)
+    if (--OperationDepth == 0)
         Flush();
 }
 
@@ -139,22 +139,9 @@ TStatusChanges Differences(const TEditReportedState &Old, const TEditReportedSta
     return Changes;
 }
 
-// Clears a flag when the scope ends, also when an exception passes.
-class TFlagScope
-{
-  public:
-    explicit TFlagScope(bool &Flag) : FFlag(Flag) { FFlag = true; }
-    ~TFlagScope() { FFlag = false; }
-    TFlagScope(const TFlagScope &) = delete;
-    TFlagScope &operator=(const TFlagScope &) = delete;
-
-  private:
-    bool &FFlag;
-};
-
 } // namespace
 
-void TCustomEditControl::TImpl::Flush()
+void TCustomEditControl::TImpl::Flush() noexcept
 {
     if (Delivering || OperationDepth > 0 || PaintLock > 0)
         return;
@@ -318,7 +305,7 @@ void TCustomEditControl::TImpl::EnsureVisible(bool ForceToMiddle)
         SetLeftChar(Display - Columns + 1);
 }
 
-TEditSelectionState TCustomEditControl::TImpl::SelectionState() const
+TEditSelectionState TCustomEditControl::TImpl::SelectionState() const noexcept
 {
     return TEditSelectionState{Caret, BlockBeginAnchor, BlockEndAnchor, SelectionMode};
 }
@@ -359,7 +346,7 @@ void TCustomEditControl::TImpl::InstallLineListHandlers()
         if (!InternalEdit && ExternalBracketOpen)
         {
             ExternalBracketOpen = false;
-            EndOperation(std::uncaught_exceptions() > 0);
+            EndOperation();
         }
     };
     Lines.OnAdded = [this](int Index, std::string_view) {
@@ -490,7 +477,7 @@ const TLineList &TCustomEditControl::Lines() const
     return FImpl->Lines;
 }
 
-int TCustomEditControl::LineLength(int Row) const
+TByteCount TCustomEditControl::LineLength(TLineNumber Row) const
 {
     if (Row < 1 || Row > FImpl->LineCount())
         return 0;
@@ -539,12 +526,12 @@ void TCustomEditControl::SetSearchEngine(TTextSearchCustom *Value)
         FreeNotification(Value);
 }
 
-TEditClipboard *TCustomEditControl::GetClipboard() const
+TClipboard *TCustomEditControl::GetClipboard() const
 {
     return FImpl->Clipboard;
 }
 
-void TCustomEditControl::SetClipboard(TEditClipboard *Value)
+void TCustomEditControl::SetClipboard(TClipboard *Value)
 {
     FImpl->Clipboard = Value;
 }
@@ -577,12 +564,12 @@ void TCustomEditControl::Notification(TComponent *Component, TOperation Operatio
 // ---------------------------------------------------------------------------------------
 // Caret
 
-int TCustomEditControl::GetCaretX() const
+TByteColumn TCustomEditControl::GetCaretX() const
 {
     return FImpl->Caret.X;
 }
 
-int TCustomEditControl::GetCaretY() const
+TLineNumber TCustomEditControl::GetCaretY() const
 {
     return FImpl->Caret.Y;
 }
@@ -592,12 +579,12 @@ TPoint TCustomEditControl::GetCaretXY() const
     return FImpl->Caret;
 }
 
-void TCustomEditControl::SetCaretX(int Value)
+void TCustomEditControl::SetCaretX(TByteColumn Value)
 {
     SetCaretXY(TPoint{Value, FImpl->Caret.Y});
 }
 
-void TCustomEditControl::SetCaretY(int Value)
+void TCustomEditControl::SetCaretY(TLineNumber Value)
 {
     SetCaretXY(TPoint{FImpl->Caret.X, Value});
 }
@@ -745,7 +732,7 @@ void TCustomEditControl::SelectAll()
     FImpl->EnsureVisible(false);
 }
 
-bool TCustomEditControl::GetSelectionInRow(int Row, int &FirstCol, int &LastCol) const
+bool TCustomEditControl::GetSelectionInRow(TLineNumber Row, TByteColumn &FirstCol, TByteColumn &LastCol) const
 {
     const TImpl &I = *FImpl;
     if (!I.SelAvail() || Row < 1 || Row > I.RowCount())
@@ -821,7 +808,7 @@ bool TCustomEditControl::IsBookmark(int BookMark) const
     return FImpl->Bookmarks.IsSet(BookMark);
 }
 
-void TCustomEditControl::SetBookMark(int BookMark, int X, int Y)
+void TCustomEditControl::SetBookMark(int BookMark, TByteColumn X, TLineNumber Y)
 {
     TImpl &I = *FImpl;
     if (!TEditBookmarks::ValidNumber(BookMark) || Y < 1 || Y > I.RowCount())
@@ -855,7 +842,7 @@ void TCustomEditControl::GotoBookMark(int BookMark)
     I.MoveCaret(Mark, false);
 }
 
-bool TCustomEditControl::GetBookMark(int BookMark, int &X, int &Y) const
+bool TCustomEditControl::GetBookMark(int BookMark, TByteColumn &X, TLineNumber &Y) const
 {
     if (!FImpl->Bookmarks.IsSet(BookMark))
         return false;
@@ -865,7 +852,7 @@ bool TCustomEditControl::GetBookMark(int BookMark, int &X, int &Y) const
     return true;
 }
 
-int TCustomEditControl::BookmarkOnRow(int Row) const
+int TCustomEditControl::BookmarkOnRow(TLineNumber Row) const
 {
     return FImpl->Bookmarks.OnRow(Row);
 }
@@ -873,23 +860,23 @@ int TCustomEditControl::BookmarkOnRow(int Row) const
 // ---------------------------------------------------------------------------------------
 // View geometry
 
-int TCustomEditControl::GetTopLine() const
+TLineNumber TCustomEditControl::GetTopLine() const
 {
     return FImpl->TopLine;
 }
 
-void TCustomEditControl::SetTopLine(int Value)
+void TCustomEditControl::SetTopLine(TLineNumber Value)
 {
     TEditOperation Operation(*FImpl);
     FImpl->SetTopLine(Value);
 }
 
-int TCustomEditControl::GetLeftChar() const
+TDisplayColumn TCustomEditControl::GetLeftChar() const
 {
     return FImpl->LeftChar;
 }
 
-void TCustomEditControl::SetLeftChar(int Value)
+void TCustomEditControl::SetLeftChar(TDisplayColumn Value)
 {
     TEditOperation Operation(*FImpl);
     FImpl->SetLeftChar(Value);
@@ -942,12 +929,12 @@ void TCustomEditControl::SetTabWidth(int Value)
     FImpl->InvalidateAll();
 }
 
-int TCustomEditControl::BufferToDisplayColumn(int Row, int ByteColumn) const
+TDisplayColumn TCustomEditControl::BufferToDisplayColumn(TLineNumber Row, TByteColumn ByteColumn) const
 {
     return FImpl->ToDisplay(Row, std::max(ByteColumn, 1));
 }
 
-int TCustomEditControl::DisplayToBufferColumn(int Row, int DisplayColumn) const
+TByteColumn TCustomEditControl::DisplayToBufferColumn(TLineNumber Row, TDisplayColumn DisplayColumn) const
 {
     return FImpl->ToByte(Row, std::max(DisplayColumn, 1));
 }
@@ -974,7 +961,7 @@ void TCustomEditControl::IncPaintLock()
     ++FImpl->PaintLock;
 }
 
-void TCustomEditControl::DecPaintLock()
+void TCustomEditControl::DecPaintLock() noexcept
 {
     if (FImpl->PaintLock == 0)
         return;
@@ -993,8 +980,8 @@ void TCustomEditControl::DoOnPaintTransient(TTransientType TransientType)
         OnPaintTransient(this, TransientType);
 }
 
-TReplaceAction TCustomEditControl::DoOnReplaceText(const std::string &ASearch, const std::string &AReplace, int Line,
-                                                   int Column)
+TReplaceAction TCustomEditControl::DoOnReplaceText(const std::string &ASearch, const std::string &AReplace,
+                                                   TLineNumber Line, TByteColumn Column)
 {
     TReplaceAction Action = TReplaceAction::raCancel;
     if (OnReplaceText)

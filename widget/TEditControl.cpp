@@ -1,6 +1,8 @@
 #include "TEditControl.h"
 
 #include "TEditKeyMap.h"
+#include "TEditPaintLock.h"
+#include "TErrorReport.h"
 #include "TGutterPainter.h"
 #include "TLinePainter.h"
 #include "TQtColor.h"
@@ -58,11 +60,14 @@ TEditControl::TEditControl(QWidget *Parent)
 
     FGutterPainter->SetFont(FFonts.GetGutterFont());
     FCaretTimer.setInterval(std::max(0, QApplication::cursorFlashTime() / 2));
-    connect(&FCaretTimer, &QTimer::timeout, this, [this] { ToggleCaret(); });
+    connect(&FCaretTimer, &QTimer::timeout, this, [this] { TErrorReport::Guard([this] { ToggleCaret(); }); });
     FAutoScrollTimer.setInterval(AutoScrollIntervalMs);
-    connect(&FAutoScrollTimer, &QTimer::timeout, this, [this] { AutoScrollStep(); });
+    // A failing timer stops before the report, whose message box runs the event loop.
+    connect(&FAutoScrollTimer, &QTimer::timeout, this,
+            [this] { TErrorReport::Guard([this] { AutoScrollStep(); }, [this] { StopDrag(); }); });
     FExtentPassTimer.setInterval(0);
-    connect(&FExtentPassTimer, &QTimer::timeout, this, [this] { ExtentPassSlice(); });
+    connect(&FExtentPassTimer, &QTimer::timeout, this,
+            [this] { TErrorReport::Guard([this] { ExtentPassSlice(); }, [this] { FExtentPassTimer.stop(); }); });
     FCaretOn = false;
 
     SetClipboard(&FClipboard);
@@ -155,7 +160,7 @@ int TEditControl::GetTextLeft() const
     return GetGutterWidth() + TextMargin;
 }
 
-QRect TEditControl::CellRect(int Row, int DisplayColumn) const
+QRect TEditControl::CellRect(TLineNumber Row, TDisplayColumn DisplayColumn) const
 {
     const int CellWidth = FFonts.GetCellWidth();
     const int LineHeight = FFonts.GetLineHeight();
@@ -234,8 +239,10 @@ void TEditControl::scrollContentsBy(int, int)
     if (FSyncingScrollBars)
         return;
     // The model clamps and reports back through ScrollChanged.
-    SetTopLine(verticalScrollBar()->value() + 1);
-    SetLeftChar(horizontalScrollBar()->value() + 1);
+    TErrorReport::Guard([this] {
+        SetTopLine(verticalScrollBar()->value() + 1);
+        SetLeftChar(horizontalScrollBar()->value() + 1);
+    });
 }
 
 // --- Repaint requests of the model ----------------------------------------------------
@@ -281,45 +288,53 @@ void TEditControl::ExtentPassSlice()
     UpdateScrollBars();
 }
 
-void TEditControl::InvalidateLines(int FirstLine, int LastLine)
+void TEditControl::InvalidateLines(int FirstLine, int LastLine) noexcept
 {
-    FLinePainter->ForgetLongLine();
-    NoteLineLengths(FirstLine, LastLine);
-    const int First = std::max(FirstLine, GetTopLine());
-    const int Last = std::min(LastLine, GetTopLine() + GetLinesInWindow());
-    if (First <= Last)
-        viewport()->update(RowsRect(First, Last));
+    TErrorReport::Guard([&] {
+        FLinePainter->ForgetLongLine();
+        NoteLineLengths(FirstLine, LastLine);
+        const int First = std::max(FirstLine, GetTopLine());
+        const int Last = std::min(LastLine, GetTopLine() + GetLinesInWindow());
+        if (First <= Last)
+            viewport()->update(RowsRect(First, Last));
+    });
 }
 
-void TEditControl::InvalidateAll()
+void TEditControl::InvalidateAll() noexcept
 {
-    // A few lines more or less is an edit near the caret, which is in view.
-    constexpr int EditedLineCount = 64;
-    FLinePainter->ForgetLongLine();
-    ApplyModelFont();
-    if (Lines().GetCount() == 0)
-        FLongestLine = 0;
-    if (std::abs(Lines().GetCount() - FExtentLineCount) > EditedLineCount)
-        StartExtentPass();
-    NoteLineLengths(GetTopLine(), GetTopLine() + GetLinesInWindow());
-    UpdateViewGeometry();
-    viewport()->update();
+    TErrorReport::Guard([this] {
+        // A few lines more or less is an edit near the caret, which is in view.
+        constexpr int EditedLineCount = 64;
+        FLinePainter->ForgetLongLine();
+        ApplyModelFont();
+        if (Lines().GetCount() == 0)
+            FLongestLine = 0;
+        if (std::abs(Lines().GetCount() - FExtentLineCount) > EditedLineCount)
+            StartExtentPass();
+        NoteLineLengths(GetTopLine(), GetTopLine() + GetLinesInWindow());
+        UpdateViewGeometry();
+        viewport()->update();
+    });
 }
 
-void TEditControl::ScrollChanged()
+void TEditControl::ScrollChanged() noexcept
 {
-    UpdateScrollBars();
-    viewport()->update();
+    TErrorReport::Guard([this] {
+        UpdateScrollBars();
+        viewport()->update();
+    });
 }
 
-void TEditControl::CaretMoved()
+void TEditControl::CaretMoved() noexcept
 {
-    viewport()->update(FCaretRect);
-    FCaretRect = CaretRect();
-    RestartCaretBlink();
-    viewport()->update(FCaretRect);
-    if (hasFocus())
-        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImCursorPosition);
+    TErrorReport::Guard([this] {
+        viewport()->update(FCaretRect);
+        FCaretRect = CaretRect();
+        RestartCaretBlink();
+        viewport()->update(FCaretRect);
+        if (hasFocus())
+            QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImCursorPosition);
+    });
 }
 
 // --- Caret ------------------------------------------------------------------------------
@@ -368,7 +383,7 @@ void TEditControl::PaintCaret(QPainter &Painter)
 
 // --- Painting -----------------------------------------------------------------------------
 
-std::string_view TEditControl::DisplayText(int Row)
+std::string_view TEditControl::DisplayText(TLineNumber Row)
 {
     const std::string_view Stored = Lines().Get(Row - 1);
     if (!std::memchr(Stored.data(), '\t', Stored.size()))
@@ -475,6 +490,20 @@ void TEditControl::PaintRightEdge(QPainter &Painter, const QRect &Dirty)
 
 bool TEditControl::event(QEvent *Event)
 {
+    bool Handled = true;
+    TErrorReport::Guard([&] { Handled = HandleEvent(Event); }, [this] { StopDrag(); });
+    return Handled;
+}
+
+bool TEditControl::viewportEvent(QEvent *Event)
+{
+    bool Handled = true;
+    TErrorReport::Guard([&] { Handled = QAbstractScrollArea::viewportEvent(Event); }, [this] { StopDrag(); });
+    return Handled;
+}
+
+bool TEditControl::HandleEvent(QEvent *Event)
+{
     if (Event->type() == QEvent::ApplicationPaletteChange)
     {
         // System colours (clWindow, clHighlight, ...) resolve through the desktop's palette.
@@ -577,7 +606,7 @@ QVariant TEditControl::inputMethodQuery(Qt::InputMethodQuery Query) const
 
 // --- Mouse --------------------------------------------------------------------------------
 
-void TEditControl::SelectRowsTo(int Row)
+void TEditControl::SelectRowsTo(TLineNumber Row)
 {
     const int LastRow = std::max(1, Lines().GetCount());
     Row = std::clamp(Row, 1, LastRow);
@@ -667,36 +696,32 @@ void TEditControl::AutoScrollStep()
         return;
     }
     const QPoint Pixel = FLastDragPixel;
-    IncPaintLock();
-    try
+    const TEditPaintLock Lock(*this);
+    if (Pixel.y() < 0)
+        SetTopLine(GetTopLine() - 1);
+    else if (Pixel.y() >= viewport()->height())
+        SetTopLine(GetTopLine() + 1);
+    if (FDrag != TDrag::Gutter)
     {
-        if (Pixel.y() < 0)
-            SetTopLine(GetTopLine() - 1);
-        else if (Pixel.y() >= viewport()->height())
-            SetTopLine(GetTopLine() + 1);
-        if (FDrag != TDrag::Gutter)
-        {
-            if (Pixel.x() < GetTextLeft() && GetLeftChar() > 1)
-                SetLeftChar(GetLeftChar() - 1);
-            else if (Pixel.x() >= viewport()->width())
-                SetLeftChar(GetLeftChar() + 1);
-        }
-        DragTo(Pixel);
+        if (Pixel.x() < GetTextLeft() && GetLeftChar() > 1)
+            SetLeftChar(GetLeftChar() - 1);
+        else if (Pixel.x() >= viewport()->width())
+            SetLeftChar(GetLeftChar() + 1);
     }
-    catch (...)
-    {
-        DecPaintLock();
-        throw;
-    }
-    DecPaintLock();
+    DragTo(Pixel);
+}
+
+void TEditControl::StopDrag()
+{
+    FDrag = TDrag::None;
+    FAutoScrollTimer.stop();
 }
 
 void TEditControl::mouseReleaseEvent(QMouseEvent *Event)
 {
     if (Event->button() == Qt::LeftButton)
     {
-        FDrag = TDrag::None;
-        FAutoScrollTimer.stop();
+        StopDrag();
         Event->accept();
         return;
     }

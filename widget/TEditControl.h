@@ -13,6 +13,11 @@
 //
 // It binds nothing to Ctrl+X/C/V/A/F/R/Z or F3: those belong to the window's menus.
 // The mouse wheel scrolls through the scroll bars (scrollContentsBy moves the view).
+//
+// The widget is an exception edge: its events (event, viewportEvent: keys, input
+// method, mouse, paint, resize), the scroll bars' slot, its timers and the model's
+// repaint requests run under TErrorReport::Guard, so a failure is reported and nothing
+// unwinds through Qt's dispatch.
 
 #include "Colors.h"
 #include "TCustomEditControl.h"
@@ -21,12 +26,12 @@
 #include "TQtClipboard.h"
 
 #include <QAbstractScrollArea>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 
 #include <string>
 
-class QMenu;
 class TGutterPainter;
 class TLinePainter;
 
@@ -66,7 +71,7 @@ class TEditControl : public QAbstractScrollArea, public TCustomEditControl, priv
     // x of the left edge of the text area (display column LeftChar starts here).
     int GetTextLeft() const;
     // Cell of a row (1-based) and display column (1-based) in viewport coordinates.
-    QRect CellRect(int Row, int DisplayColumn) const;
+    QRect CellRect(TLineNumber Row, TDisplayColumn DisplayColumn) const;
     // The text position (byte column, row) nearest to a viewport point, clamped to the
     // document; the column rounds to the nearest character boundary.
     TPoint PixelToBufferPos(QPoint Pixel) const;
@@ -86,6 +91,7 @@ class TEditControl : public QAbstractScrollArea, public TCustomEditControl, priv
 
   protected:
     bool event(QEvent *Event) override;
+    bool viewportEvent(QEvent *Event) override;
     void paintEvent(QPaintEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
     void scrollContentsBy(int Dx, int Dy) override;
@@ -99,12 +105,19 @@ class TEditControl : public QAbstractScrollArea, public TCustomEditControl, priv
     void focusInEvent(QFocusEvent *Event) override;
     void focusOutEvent(QFocusEvent *Event) override;
 
+    // One step of scrolling towards the pointer while a drag is outside the text, run by
+    // the auto-scroll timer; a failure ends the drag.
+    virtual void AutoScrollStep();
+
   private:
     // TEditRepaintTarget
-    void InvalidateLines(int FirstLine, int LastLine) override;
-    void InvalidateAll() override;
-    void ScrollChanged() override;
-    void CaretMoved() override;
+    void InvalidateLines(int FirstLine, int LastLine) noexcept override;
+    void InvalidateAll() noexcept override;
+    void ScrollChanged() noexcept override;
+    void CaretMoved() noexcept override;
+
+    bool HandleEvent(QEvent *Event);
+    void StopDrag();
 
     void ApplyModelFont();
     // The horizontal scroll range follows the longest line seen. Rows that were changed
@@ -127,10 +140,9 @@ class TEditControl : public QAbstractScrollArea, public TCustomEditControl, priv
     void PaintRightEdge(QPainter &Painter, const QRect &Dirty);
     // The row's text with tabs expanded, NUL-terminated; the stored line itself when it
     // has no tab.
-    std::string_view DisplayText(int Row);
+    std::string_view DisplayText(TLineNumber Row);
     void DragTo(QPoint Pixel);
-    void AutoScrollStep();
-    void SelectRowsTo(int Row);
+    void SelectRowsTo(TLineNumber Row);
 
     TEditFonts FFonts;
     TFont FAppliedFont;

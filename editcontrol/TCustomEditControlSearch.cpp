@@ -17,11 +17,13 @@
 #include "TCustomEditControl.h"
 
 #include "Exceptions.h"
+#include "TEditPaintLock.h"
+#include "TEditUndoBlock.h"
 #include "TextLimits.h"
 #include "TTextSearchCustom.h"
 
 #include <algorithm>
-#include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -157,49 +159,20 @@ private:
     int LineStep() const { return FBackwards ? -1 : 1; }
     bool InArea(int Line) const { return Line >= FArea.Start.Y && Line <= FArea.End.Y; }
 
-    void LockPaint()
-    {
-        FControl.IncPaintLock();
-        FPaintLocked = true;
-    }
+    void LockPaint() { FPaintLock.emplace(FControl); }
 
     void BeginUndoBlock()
     {
-        FControl.BeginUndoBlock();
-        FUndoBlockBegun = true;
+        if (!FUndoBlock)
+            FUndoBlock.emplace(FControl);
     }
 
+    // Closing the brackets never throws; the transient handler may.
     void Finish()
     {
-        std::exception_ptr Failure;
-        if (FPaintLocked)
-        {
-            FPaintLocked = false;
-            try
-            {
-                FControl.DecPaintLock();
-            }
-            catch (...)
-            {
-                Failure = std::current_exception();
-            }
-        }
-        if (FUndoBlockBegun)
-        {
-            FUndoBlockBegun = false;
-            try
-            {
-                FControl.EndUndoBlock();
-            }
-            catch (...)
-            {
-                if (!Failure)
-                    Failure = std::current_exception();
-            }
-        }
+        FPaintLock.reset();
+        FUndoBlock.reset();
         FControl.DoOnPaintTransient(TTransientType::ttAfter);
-        if (Failure)
-            std::rethrow_exception(Failure);
     }
 
     void LineLoop()
@@ -450,8 +423,8 @@ private:
     int FReplaceLastPieceLength = 0; // bytes after its last line break
     TSearchArea FArea;
     int FCount = 0;
-    bool FPaintLocked = false;
-    bool FUndoBlockBegun = false;
+    std::optional<TEditPaintLock> FPaintLock;
+    std::optional<TEditUndoBlock> FUndoBlock;
 };
 
 } // namespace

@@ -35,7 +35,7 @@ struct TCustomEditControl::TImpl
     TLineList Lines;
     TCustomHighlighter *Highlighter = nullptr;
     TTextSearchCustom *SearchEngine = nullptr;
-    TEditClipboard *Clipboard = nullptr;
+    TClipboard *Clipboard = nullptr;
     TEditRepaintTarget *RepaintTarget = nullptr;
 
     // Caret and selection. Invariant after every operation: all three points lie in the
@@ -44,7 +44,7 @@ struct TCustomEditControl::TImpl
     TPoint BlockBeginAnchor{1, 1};
     TPoint BlockEndAnchor{1, 1};
     TSelectionMode SelectionMode = TSelectionMode::smNormal;
-    int KeptDisplayX = 0; // display column kept by vertical caret moves; 0: none
+    TDisplayColumn KeptDisplayX = 0; // kept by vertical caret moves; 0: none
 
     bool ReadOnly = false;
     bool InsertMode = true;
@@ -61,8 +61,8 @@ struct TCustomEditControl::TImpl
 
     TEditBookmarks Bookmarks;
 
-    int TopLine = 1;
-    int LeftChar = 1;
+    TLineNumber TopLine = 1;
+    TDisplayColumn LeftChar = 1;
     int LinesInWindow = 25;
     int CharsInWindow = 80;
     int TabWidth = 8;
@@ -78,8 +78,8 @@ struct TCustomEditControl::TImpl
     bool Delivering = false;
     TEditReportedState Reported;
     TStatusChanges ExtraChanges;
-    int InvalidFirst = 0; // 0: no rows pending
-    int InvalidLast = 0;
+    TLineNumber InvalidFirst = 0; // 0: no rows pending
+    TLineNumber InvalidLast = 0;
     bool InvalidAllPending = false;
     bool ScrollPending = false;
     bool CaretPending = false;
@@ -87,23 +87,23 @@ struct TCustomEditControl::TImpl
     // Line list notifications: InternalEdit while the model itself changes the lines.
     bool InternalEdit = false;
     bool ExternalBracketOpen = false;
-    int KnownLineCount = 0;
+    TLineIndex KnownLineCount = 0;
 
     // --- Geometry ---
-    int LineCount() const { return Lines.GetCount(); }
-    int RowCount() const { return LineCount() > 0 ? LineCount() : 1; }
-    std::string_view RowText(int Row) const { return Lines.Get(Row - 1); }
-    int RowLength(int Row) const { return static_cast<int>(RowText(Row).size()); }
+    TLineIndex LineCount() const { return Lines.GetCount(); }
+    TLineNumber RowCount() const { return LineCount() > 0 ? LineCount() : 1; }
+    std::string_view RowText(TLineNumber Row) const { return Lines.Get(Row - 1); }
+    TByteCount RowLength(TLineNumber Row) const { return static_cast<TByteCount>(RowText(Row).size()); }
     TPoint Clamp(TPoint P) const;
     TPoint DocumentEnd() const { return TPoint{RowLength(RowCount()) + 1, RowCount()}; }
     static bool Before(TPoint A, TPoint B) { return A.Y < B.Y || (A.Y == B.Y && A.X < B.X); }
-    int ToDisplay(int Row, int ByteColumn) const;
-    int ToByte(int Row, int DisplayColumn) const;
+    TDisplayColumn ToDisplay(TLineNumber Row, TByteColumn ByteColumn) const;
+    TByteColumn ToByte(TLineNumber Row, TDisplayColumn DisplayColumn) const;
 
     // --- Operations and reports ---
     void BeginOperation();
-    void EndOperation(bool Unwinding);
-    void Flush();
+    void EndOperation() noexcept;
+    void Flush() noexcept;
     TEditReportedState CurrentState() const;
     void InvalidateRows(int First, int Last);
     void InvalidateAll();
@@ -121,7 +121,7 @@ struct TCustomEditControl::TImpl
     void SetTopLine(int Value);
     void SetLeftChar(int Value);
     void EnsureVisible(bool ForceToMiddle);
-    TEditSelectionState SelectionState() const;
+    TEditSelectionState SelectionState() const noexcept;
     void RestoreSelectionState(const TEditSelectionState &State);
     // Rows and byte columns of the column selection's rectangle on Row.
     void ColumnSpan(int Row, int &FirstCol, int &LastCol) const;
@@ -134,7 +134,6 @@ struct TCustomEditControl::TImpl
     // ranges when asked.
     void RawDelete(TPoint B, TPoint E, TEditText *Pieces, TEditRangeRuns *Ranges);
     void RawReplaceLine(int Row, std::string_view Text);
-    void AfterLinesChanged();
     void Rescan(int FromIndex);
     void RescanAll();
 
@@ -157,10 +156,10 @@ struct TCustomEditControl::TImpl
     // Typing: the step may extend the last step when that was typing too and nothing
     // happened in between.
     void BeginStep(bool Typing);
-    void EndStep();
+    void EndStep() noexcept;
     void ApplyBackward(TEditUndoGroup &Group);
     void ApplyForward(TEditUndoGroup &Group);
-    void UpdateModified();
+    void UpdateModified() noexcept;
     void ResetHistory();
 
     // --- Commands ---
@@ -189,18 +188,18 @@ struct TCustomEditControl::TImpl
 };
 
 // Opens an operation for its lifetime: status changes and repaint requests gathered
-// inside it are handed over when the outermost one ends normally.
+// inside it are handed over when the outermost one ends, also when it fails: the
+// window then shows what the failed operation did change.
 class TEditOperation
 {
   public:
     explicit TEditOperation(TCustomEditControl::TImpl &Impl);
-    ~TEditOperation() noexcept(false);
+    ~TEditOperation();
     TEditOperation(const TEditOperation &) = delete;
     TEditOperation &operator=(const TEditOperation &) = delete;
 
   private:
     TCustomEditControl::TImpl &FImpl;
-    int FExceptions;
 };
 
 // One undo step for its lifetime (nesting into an open undo block).
