@@ -1,7 +1,8 @@
 #pragma once
 // Names for the numbers that locate text, so a signature says which one it takes.
-// They are int: the line list's limit on the number of lines and on the length of a
-// line keeps every count and position of a document inside int. A TPoint in the
+// They are int: the limits on the number of lines and on the length of a line
+// (textbuffer/TextLimits.h, checked against these types there) keep every count and
+// position of a document inside int. A TPoint in the
 // editor control is (TByteColumn, TLineNumber).
 
 using TLineIndex = int;     // a line of the line list, 0-based

@@ -9,8 +9,10 @@
 // text; the messages then name the lowered numbers.
 
 #include "Exceptions.h"
+#include "TextPositions.h"
 
 #include <cstddef>
+#include <limits>
 #include <string_view>
 
 #ifndef TESVOR_MAX_LINE_BYTES
@@ -25,8 +27,10 @@ namespace TextLimits
 
 inline constexpr std::size_t MaxLineBytes = TESVOR_MAX_LINE_BYTES;
 inline constexpr std::size_t MaxLineCount = TESVOR_MAX_LINE_COUNT;
-static_assert(MaxLineBytes >= 1 && MaxLineBytes <= 2147483647, "a line's length must fit a 32-bit column");
-static_assert(MaxLineCount >= 1 && MaxLineCount <= 2147483647, "a line number must fit 32 bits");
+static_assert(MaxLineBytes >= 1 && MaxLineBytes <= std::size_t(std::numeric_limits<TByteCount>::max()),
+              "a line's length must fit the editor's byte counts and columns");
+static_assert(MaxLineCount >= 1 && MaxLineCount <= std::size_t(std::numeric_limits<TLineIndex>::max()),
+              "a line's index must fit the editor's line indexes");
 
 } // namespace TextLimits
 

@@ -244,7 +244,9 @@ TEST(SafeSave, WritingBackOverEarlierBytesKeepsTheLengthOfTheFurthestWrite)
         File.Commit();
         EXPECT_EQ(TestSupport::ReadFileBytes(Target), "header....body text");
         if (HardLinked)
+        {
             EXPECT_EQ(TestSupport::ReadFileBytes(Dir / "other-name.html"), "header....body text");
+        }
     }
 }
 
