@@ -11,7 +11,8 @@
 
 namespace fs = std::filesystem;
 
-namespace BenchCorpus {
+namespace BenchCorpus
+{
 
 std::string ReadAll(const std::string &Path)
 {
@@ -59,7 +60,7 @@ std::string ConcatenatedFile(std::size_t MinBytes)
 
 std::size_t PeakRss()
 {
-    struct rusage Usage{};
+    struct rusage Usage = {};
     getrusage(RUSAGE_SELF, &Usage);
     return static_cast<std::size_t>(Usage.ru_maxrss) * 1024;
 }

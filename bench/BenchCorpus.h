@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <string>
 
-namespace BenchCorpus {
+namespace BenchCorpus
+{
 
 // Path of a file of at least MinBytes made of whole corpus files. Exits with a message
 // when the corpus is absent.

@@ -28,9 +28,14 @@
 #include <cstdint>
 #include <memory>
 
-namespace {
+namespace
+{
 
-TBenchDocument &Document() { return BenchDocument(); } // loaded once per program
+// Loaded once per program.
+TBenchDocument &Document()
+{
+    return BenchDocument();
+}
 
 void Report(benchmark::State &State, std::size_t OutputBytes)
 {

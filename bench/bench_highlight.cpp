@@ -52,7 +52,6 @@ std::atomic<std::int64_t> Allocations{0};
 namespace
 {
 
-
 // Scans every line; returns the number of tokens. Highlighter is the abstract class,
 // so every call goes through the virtual interface the clients use.
 std::int64_t ScanDocument(TCustomHighlighter &Highlighter, const TLineList &Lines)

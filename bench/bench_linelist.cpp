@@ -29,7 +29,8 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const std::string &SourceFile()
 {
@@ -37,7 +38,10 @@ const std::string &SourceFile()
     return Path;
 }
 
-std::int64_t SourceBytes() { return static_cast<std::int64_t>(std::filesystem::file_size(SourceFile())); }
+std::int64_t SourceBytes()
+{
+    return static_cast<std::int64_t>(std::filesystem::file_size(SourceFile()));
+}
 
 // Beside the source, so cp and the save write to the same file system.
 std::string TargetFile(const char *Name)
@@ -49,7 +53,7 @@ std::string TargetFile(const char *Name)
 void ReadWhole()
 {
     const int Handle = ::open(SourceFile().c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat Info{};
+    struct stat Info = {};
     ::fstat(Handle, &Info);
     const auto Size = static_cast<std::size_t>(Info.st_size);
     std::unique_ptr<char, decltype(&std::free)> Buffer(static_cast<char *>(std::malloc(Size)), &std::free);
@@ -92,7 +96,10 @@ void Run(const std::string &Command)
         std::fprintf(stderr, "failed: %s\n", Command.c_str());
 }
 
-void CopyWithCp() { Run("cp '" + SourceFile() + "' '" + TargetFile("tesvor-bench-cp.ini") + "'"); }
+void CopyWithCp()
+{
+    Run("cp '" + SourceFile() + "' '" + TargetFile("tesvor-bench-cp.ini") + "'");
+}
 
 void CopyWithCpAndSync()
 {
@@ -253,12 +260,12 @@ void BM_Ratios(benchmark::State &State)
         std::filesystem::remove(TargetFile("tesvor-bench-cp.ini"));
         const TMemoryFigures Memory = MeasureLoadMemory();
         State.counters["load_ms"] = Load * 1e3;
-        State.counters["load_x_read"] = Load / Floor;           // goal <= 1.5
-        State.counters["naive_x_load"] = Naive / Load;          // goal >= 4
+        State.counters["load_x_read"] = Load / Floor;  // goal <= 1.5
+        State.counters["naive_x_load"] = Naive / Load; // goal >= 4
         State.counters["save_ms"] = Save * 1e3;
-        State.counters["save_x_cp"] = Save / Cp;                // goal <= 1.5
+        State.counters["save_x_cp"] = Save / Cp; // goal <= 1.5
         State.counters["save_x_cp_sync"] = Save / CpSync;
-        State.counters["peak_x_file"] = Memory.PeakRatio;       // goal <= 2.0
+        State.counters["peak_x_file"] = Memory.PeakRatio; // goal <= 2.0
     }
 }
 

@@ -17,11 +17,11 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace
+{
 
 // An 8-letter word of the game's files: about 38,000 times in the 41 MB corpus.
 constexpr const char *SearchWord = "Behavior";
-
 
 void BM_FindAllLines(benchmark::State &State)
 {

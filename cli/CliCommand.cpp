@@ -6,7 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 
-namespace {
+namespace
+{
 std::vector<TCliCommand> &Registry()
 {
     static std::vector<TCliCommand> Commands;
@@ -17,14 +18,17 @@ std::vector<TCliCommand> &Registry()
 TCliRegistrar::TCliRegistrar(const TCliCommand &Command)
 {
     auto &Commands = Registry();
-    const auto Place = std::lower_bound(Commands.begin(), Commands.end(), Command,
-                                        [](const TCliCommand &A, const TCliCommand &B) {
-                                            return std::string(A.Name) < std::string(B.Name);
-                                        });
+    const auto Place =
+        std::lower_bound(Commands.begin(), Commands.end(), Command, [](const TCliCommand &A, const TCliCommand &B) {
+            return std::string(A.Name) < std::string(B.Name);
+        });
     Commands.insert(Place, Command);
 }
 
-const std::vector<TCliCommand> &TCliRegistrar::Commands() { return Registry(); }
+const std::vector<TCliCommand> &TCliRegistrar::Commands()
+{
+    return Registry();
+}
 
 bool TakeFlag(TCliArgs &Args, const std::string &Name)
 {

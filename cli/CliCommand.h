@@ -26,13 +26,13 @@ struct TCliCommand
 
 class TUsageError : public std::runtime_error
 {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class TCliRegistrar
 {
-public:
+  public:
     explicit TCliRegistrar(const TCliCommand &Command);
     static const std::vector<TCliCommand> &Commands();
 };

@@ -17,7 +17,8 @@
 #include <climits>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 int ParseNumber(const std::string &Text, const std::string &Option)
 {

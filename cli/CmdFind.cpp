@@ -9,7 +9,8 @@
 #include <cstdio>
 #include <string>
 
-namespace {
+namespace
+{
 
 int RunFind(const TCliArgs &Arguments)
 {

@@ -7,7 +7,8 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 const char *FormatName(TTextFileFormat Format)
 {

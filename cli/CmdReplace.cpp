@@ -10,7 +10,8 @@
 #include <cstdio>
 #include <string>
 
-namespace {
+namespace
+{
 
 int RunReplace(const TCliArgs &Arguments)
 {

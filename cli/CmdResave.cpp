@@ -4,7 +4,8 @@
 #include "CliCommand.h"
 #include "TLineList.h"
 
-namespace {
+namespace
+{
 
 int RunResave(const TCliArgs &Args)
 {

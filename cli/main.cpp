@@ -8,7 +8,8 @@
 #include <exception>
 #include <string>
 
-namespace {
+namespace
+{
 
 void PrintUsage(std::FILE *Out)
 {

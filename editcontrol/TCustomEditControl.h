@@ -209,7 +209,7 @@ class TCustomEditControl : public TComponent, public TSelTextTarget
     void SetTopLine(TLineNumber Value);     // clamped to 1..max(1, line count)
     TDisplayColumn GetLeftChar() const;     // first visible display column
     void SetLeftChar(TDisplayColumn Value); // at least 1
-    int GetLinesInWindow() const; // whole rows the window shows (at least 1)
+    int GetLinesInWindow() const;           // whole rows the window shows (at least 1)
     void SetLinesInWindow(int Value);
     int GetCharsInWindow() const; // whole display columns the window shows (at least 1)
     void SetCharsInWindow(int Value);

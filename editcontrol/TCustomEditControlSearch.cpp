@@ -29,9 +29,15 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
-enum class TAreaShape { asStream, asLine, asColumn };
+enum class TAreaShape
+{
+    asStream,
+    asLine,
+    asColumn
+};
 
 // The part of the document one call searches. Start and End are (column, line); an end
 // column is exclusive.
@@ -61,7 +67,7 @@ struct TSearchArea
 // The state of one SearchReplace call; nothing of it outlives the call.
 class TSearchReplaceCall
 {
-public:
+  public:
     TSearchReplaceCall(TCustomEditControl &Control, TTextSearchCustom &Engine, const std::string &ASearch,
                        const std::string &AReplace, TSearchOptions Options)
         : FControl(Control), FEngine(Engine), FSearch(ASearch), FReplaceText(AReplace), FOptions(Options),
@@ -115,7 +121,7 @@ public:
         return FCount;
     }
 
-private:
+  private:
     void FindArea()
     {
         if (FOptions.Contains(ssoSelectedOnly))
@@ -283,10 +289,7 @@ private:
 
     // A replacement with a line break changes the line count, and a read-only control
     // ignores replacements while the caret still moves: both go match by match.
-    bool CanRebuildLines() const
-    {
-        return FReplaceAll && !FPrompting && !FControl.GetReadOnly() && FReplaceRows == 0;
-    }
+    bool CanRebuildLines() const { return FReplaceAll && !FPrompting && !FControl.GetReadOnly() && FReplaceRows == 0; }
 
     // The matches the area takes in one line: the engine's positions in ascending order
     // and the index of the one taken last (the rightmost forward, the leftmost

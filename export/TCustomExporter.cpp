@@ -12,7 +12,8 @@
 #include <algorithm>
 #include <climits>
 
-namespace {
+namespace
+{
 
 // Stands in for the attribute of a token whose highlighter gives none (a faulty
 // highlighter): no colour and no style, so the token is written in the defaults.
@@ -37,7 +38,10 @@ TCustomExporter::TCustomExporter()
 
 TCustomExporter::~TCustomExporter() = default;
 
-void TCustomExporter::ExportAll(TStrings *Lines) { ExportRange(Lines, Point(1, 1), Point(INT_MAX, INT_MAX)); }
+void TCustomExporter::ExportAll(TStrings *Lines)
+{
+    ExportRange(Lines, Point(1, 1), Point(INT_MAX, INT_MAX));
+}
 
 void TCustomExporter::ExportRange(TStrings *Lines, TPoint Start, TPoint Stop)
 {
@@ -338,7 +342,10 @@ std::string TCustomExporter::ReplaceReservedChars(std::string_view Token, bool &
     return Result;
 }
 
-std::string TCustomExporter::ReplaceMBCS(char Lead, char Trail) const { return std::string{Lead, Trail}; }
+std::string TCustomExporter::ReplaceMBCS(char Lead, char Trail) const
+{
+    return std::string{Lead, Trail};
+}
 
 void TCustomExporter::SetTokenAttribute(bool IsSpace, const THighlighterAttributes &Attribute)
 {
@@ -383,7 +390,10 @@ void TCustomExporter::ChangeTokenAttribute(bool IsSpace, const THighlighterAttri
     FormatAttributeInit(BackgroundChanged, ForegroundChanged, IsSpace ? TFontStyles() : Style - PreviousStyle);
 }
 
-void TCustomExporter::FormatToken(std::string_view Text) { AddData(Text); }
+void TCustomExporter::FormatToken(std::string_view Text)
+{
+    AddData(Text);
+}
 
 void TCustomExporter::AddDataNewLine(std::string_view Text)
 {
@@ -463,9 +473,15 @@ void TCustomExporter::CopyToClipboard()
         throw EOutOfMemory();
 }
 
-std::uint32_t TCustomExporter::GetClipboardFormat() const { return FClipboardFormat; }
+std::uint32_t TCustomExporter::GetClipboardFormat() const
+{
+    return FClipboardFormat;
+}
 
-std::string TCustomExporter::GetFormatName() const { return {}; }
+std::string TCustomExporter::GetFormatName() const
+{
+    return {};
+}
 
 void TCustomExporter::SetExportAsText(bool Value)
 {
@@ -507,4 +523,7 @@ void TCustomExporter::Notification(TComponent *Component, TOperation Operation)
         FHighlighter = nullptr;
 }
 
-void TCustomExporter::SetTitle(const std::string &Value) { FTitle = Value.empty() ? "Untitled" : Value; }
+void TCustomExporter::SetTitle(const std::string &Value)
+{
+    FTitle = Value.empty() ? "Untitled" : Value;
+}

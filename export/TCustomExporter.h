@@ -31,7 +31,7 @@ class TTextLineReader;
 
 class TCustomExporter : public TComponent
 {
-public:
+  public:
     TCustomExporter();
     ~TCustomExporter() override;
 
@@ -98,14 +98,12 @@ public:
     // The replaced text of a token; IsSpace tells whether it holds only blanks (byte 32).
     std::string ReplaceReservedChars(std::string_view Token, bool &IsSpace);
 
-protected:
+  protected:
     // Writer operations. The flags and sets are those SetTokenAttribute passes: the new
     // style for FormatBeforeFirstAttribute, the dropped styles for FormatAttributeDone,
     // the added styles for FormatAttributeInit.
-    virtual void FormatAttributeDone(bool BackgroundChanged, bool ForegroundChanged,
-                                     TFontStyles FontStylesChanged) = 0;
-    virtual void FormatAttributeInit(bool BackgroundChanged, bool ForegroundChanged,
-                                     TFontStyles FontStylesChanged) = 0;
+    virtual void FormatAttributeDone(bool BackgroundChanged, bool ForegroundChanged, TFontStyles FontStylesChanged) = 0;
+    virtual void FormatAttributeInit(bool BackgroundChanged, bool ForegroundChanged, TFontStyles FontStylesChanged) = 0;
     virtual void FormatAfterLastAttribute() = 0;
     virtual void FormatBeforeFirstAttribute(bool BackgroundChanged, bool ForegroundChanged,
                                             TFontStyles FontStylesChanged) = 0;
@@ -146,7 +144,7 @@ protected:
     std::string FTitle = "Untitled";
     bool FUseBackground = false;
 
-private:
+  private:
     // How ReplaceReservedChars treats each byte: 0 copy, 1 replace, 2 lead byte.
     enum : std::uint8_t
     {

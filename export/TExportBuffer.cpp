@@ -5,19 +5,29 @@
 
 #include <sys/mman.h>
 
-namespace {
+namespace
+{
 
 constexpr std::size_t PageSize = 4096;
 // Mappings from this size on ask for 2 MiB pages.
 constexpr std::size_t HugePageThreshold = std::size_t{2} << 20;
 
-std::size_t RoundUpToPage(std::size_t Bytes) { return (Bytes + PageSize - 1) & ~(PageSize - 1); }
+std::size_t RoundUpToPage(std::size_t Bytes)
+{
+    return (Bytes + PageSize - 1) & ~(PageSize - 1);
+}
 
-[[noreturn]] void RaiseCannotGrow() { throw EStreamError("Out of memory while expanding memory stream"); }
+[[noreturn]] void RaiseCannotGrow()
+{
+    throw EStreamError("Out of memory while expanding memory stream");
+}
 
 } // namespace
 
-TExportBuffer::~TExportBuffer() { Release(); }
+TExportBuffer::~TExportBuffer()
+{
+    Release();
+}
 
 void TExportBuffer::Release()
 {
@@ -32,8 +42,8 @@ void TExportBuffer::Remap(std::size_t MappedLength)
 {
     void *Mapping = nullptr;
     if (FBase == nullptr)
-        Mapping = ::mmap(nullptr, MappedLength, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                         -1, 0);
+        Mapping =
+            ::mmap(nullptr, MappedLength, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     else
         Mapping = ::mremap(FBase, FMapped, MappedLength, MREMAP_MAYMOVE);
     if (Mapping == MAP_FAILED)

@@ -27,7 +27,7 @@ class TStream;
 
 class TExportBuffer
 {
-public:
+  public:
     // Room kept in front of the data by Restart; a header of up to this size is put in
     // front without moving the body.
     static constexpr std::size_t FrontRoom = 4096;
@@ -92,7 +92,7 @@ public:
     // The bytes [0, size).
     std::string_view View() const { return {FData, FSize}; }
 
-private:
+  private:
     // memcpy without the call for the short pieces an export is made of (tokens
     // average a few bytes): overlapping word copies that stay inside both ranges.
     static void CopyBytes(char *To, const char *From, std::size_t Count)
@@ -129,10 +129,10 @@ private:
     [[gnu::noinline]] void WriteOverflow(const char *Bytes, std::size_t Count);
     void HandToSink();
 
-    char *FBase = nullptr;     // start of the mapping
-    std::size_t FMapped = 0;   // length of the mapping
-    char *FData = nullptr;     // FBase + front room
-    std::size_t FLimit = 0;    // bytes of room from FData to the end of the mapping
+    char *FBase = nullptr;   // start of the mapping
+    std::size_t FMapped = 0; // length of the mapping
+    char *FData = nullptr;   // FBase + front room
+    std::size_t FLimit = 0;  // bytes of room from FData to the end of the mapping
     std::size_t FSize = 0;
     std::size_t FPosition = 0;
     TStream *FSink = nullptr;  // set while streaming

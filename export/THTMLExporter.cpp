@@ -5,7 +5,8 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 struct TReplacement
 {
@@ -87,7 +88,10 @@ THTMLExporter::THTMLExporter()
         FReplacementTable[Entry.Byte] = Entry.Text;
 }
 
-std::string THTMLExporter::GetFormatName() const { return "HTML"; }
+std::string THTMLExporter::GetFormatName() const
+{
+    return "HTML";
+}
 
 std::string THTMLExporter::ColorToHTML(TColor Color)
 {
@@ -183,7 +187,10 @@ void THTMLExporter::FormatAfterLastAttribute()
         AddData("</span>");
 }
 
-void THTMLExporter::FormatNewLine() { AddNewLine(); }
+void THTMLExporter::FormatNewLine()
+{
+    AddNewLine();
+}
 
 std::string THTMLExporter::FontElement() const
 {

@@ -15,11 +15,21 @@
 #include <cstdint>
 #include <string>
 
-enum class THTMLFontSize : std::uint8_t { fs01, fs02, fs03, fs04, fs05, fs06, fs07, fsDefault };
+enum class THTMLFontSize : std::uint8_t
+{
+    fs01,
+    fs02,
+    fs03,
+    fs04,
+    fs05,
+    fs06,
+    fs07,
+    fsDefault
+};
 
 class THTMLExporter : public TCustomExporter
 {
-public:
+  public:
     THTMLExporter();
 
     THTMLFontSize GetHTMLFontSize() const { return FHTMLFontSize; }
@@ -36,7 +46,7 @@ public:
     // The clipboard format name the writer registers.
     static constexpr const char *HTMLFormatName = "HTML Format";
 
-protected:
+  protected:
     void FormatAttributeDone(bool BackgroundChanged, bool ForegroundChanged, TFontStyles FontStylesChanged) override;
     void FormatAttributeInit(bool BackgroundChanged, bool ForegroundChanged, TFontStyles FontStylesChanged) override;
     void FormatAfterLastAttribute() override;
@@ -46,7 +56,7 @@ protected:
     std::string GetFooter() override;
     std::string GetHeader() override;
 
-private:
+  private:
     void OpenBackground();
     void OpenForeground();
     // Opens the elements of the styles of LastStyle that are not open yet.

@@ -13,14 +13,14 @@
 
 class TSpecialByteFinder
 {
-public:
+  public:
     // Special[b] tells whether byte b needs the exporter's attention.
     void Assign(const std::array<bool, 256> &Special);
 
     // The first special byte in [Begin, End), or End when there is none.
     const char *Find(const char *Begin, const char *End) const;
 
-private:
+  private:
     const char *FindByByte(const char *Begin, const char *End) const;
 
     std::array<bool, 256> FSpecial{};

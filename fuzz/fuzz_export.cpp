@@ -24,7 +24,8 @@
 #include <string_view>
 #include <vector>
 
-namespace {
+namespace
+{
 
 void Require(bool Condition)
 {

@@ -16,7 +16,8 @@
 #include <string_view>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<std::string> LinesOf(const TCustomEditControl &Control)
 {

@@ -31,7 +31,7 @@ enum : int
 
 class TCustomHighlighter : public TComponent
 {
-public:
+  public:
     // A range: a plain pointer-sized value whose meaning only the highlighter knows.
     using TRange = std::intptr_t;
 
@@ -80,14 +80,14 @@ public:
     void EndUpdate();
     void DefHighlightChange(TObject *Sender);
 
-protected:
+  protected:
     // Takes ownership; raises "String list does not allow duplicates" for a name that
     // is already present, ignoring case.
     void AddAttribute(std::unique_ptr<THighlighterAttributes> Attribute);
     void SetAttributesOnChange(TNotifyEvent Handler);
     void FreeHighlighterAttributes();
 
-private:
+  private:
     struct TListener
     {
         TObject *Listener;

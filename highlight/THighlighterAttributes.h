@@ -9,7 +9,7 @@
 
 class THighlighterAttributes : public TObject
 {
-public:
+  public:
     explicit THighlighterAttributes(std::string Name);
 
     const std::string &GetName() const { return FName; }
@@ -34,7 +34,7 @@ public:
 
     void SetOnChange(TNotifyEvent Handler) { FOnChange = std::move(Handler); }
 
-private:
+  private:
     std::string FName;
     TColor FBackground = clNone;
     TColor FForeground = clNone;

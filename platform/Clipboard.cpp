@@ -3,7 +3,8 @@
 #include <cctype>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr std::uint32_t FirstNamedFormat = 0xC000;
 
@@ -47,7 +48,10 @@ std::string GetClipboardFormatName(std::uint32_t Format)
     return {};
 }
 
-TClipboard *GetClipboard() { return CurrentClipboard; }
+TClipboard *GetClipboard()
+{
+    return CurrentClipboard;
+}
 
 TClipboard *SetClipboard(TClipboard *Clipboard)
 {

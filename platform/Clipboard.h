@@ -19,7 +19,7 @@ std::string GetClipboardFormatName(std::uint32_t Format);
 
 class TClipboard
 {
-public:
+  public:
     virtual ~TClipboard() = default;
     // Plain text as the editor control cuts, copies and pastes it: the bytes exactly,
     // NUL bytes and 0x80-0xFF included. HasText is true for an empty text too.

@@ -4,8 +4,10 @@
 #include <array>
 #include <cstdint>
 
-namespace CodePage {
-namespace {
+namespace CodePage
+{
+namespace
+{
 
 // Code points of 0x80 to 0x9F; the rest of the page equals Latin-1.
 constexpr std::array<char32_t, 32> HighControlRange = {
@@ -15,7 +17,13 @@ constexpr std::array<char32_t, 32> HighControlRange = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, //
 };
 
-enum : std::uint8_t { Other = 0, Digit = 1, Upper = 2, Lower = 4 };
+enum : std::uint8_t
+{
+    Other = 0,
+    Digit = 1,
+    Upper = 2,
+    Lower = 4
+};
 
 struct Tables
 {
@@ -89,14 +97,38 @@ Tables BuildTables()
             {
                 switch (L)
                 {
-                case 0x9A: Base = 's'; Accent = 40; break;
-                case 0x9C: Base = 'o'; Accent = 40; break;
-                case 0x9E: Base = 'z'; Accent = 40; break;
-                case 0x83: Base = 'f'; Accent = 40; break;
-                case 0xAA: Base = 'a'; Accent = 41; break;
-                case 0xBA: Base = 'o'; Accent = 41; break;
-                case 0xB5: Base = 'm'; Accent = 40; break;
-                default: Base = 'z'; Accent = 50; break;
+                case 0x9A:
+                    Base = 's';
+                    Accent = 40;
+                    break;
+                case 0x9C:
+                    Base = 'o';
+                    Accent = 40;
+                    break;
+                case 0x9E:
+                    Base = 'z';
+                    Accent = 40;
+                    break;
+                case 0x83:
+                    Base = 'f';
+                    Accent = 40;
+                    break;
+                case 0xAA:
+                    Base = 'a';
+                    Accent = 41;
+                    break;
+                case 0xBA:
+                    Base = 'o';
+                    Accent = 41;
+                    break;
+                case 0xB5:
+                    Base = 'm';
+                    Accent = 40;
+                    break;
+                default:
+                    Base = 'z';
+                    Accent = 50;
+                    break;
                 }
             }
             Weight = static_cast<std::uint16_t>(0x800 + (Base - 'a') * 64 + Accent);
@@ -109,7 +141,8 @@ Tables BuildTables()
     std::sort(Distinct.begin(), Distinct.end());
     const auto End = std::unique(Distinct.begin(), Distinct.end());
     for (int B = 0; B < 256; ++B)
-        T.SortRank[B] = static_cast<unsigned char>(std::lower_bound(Distinct.begin(), End, T.SortWeight[B]) - Distinct.begin());
+        T.SortRank[B] =
+            static_cast<unsigned char>(std::lower_bound(Distinct.begin(), End, T.SortWeight[B]) - Distinct.begin());
     return T;
 }
 
@@ -121,9 +154,18 @@ const Tables &TheTables()
 
 } // namespace
 
-unsigned char ToLower(unsigned char Byte) { return TheTables().Lower[Byte]; }
-unsigned char ToUpper(unsigned char Byte) { return TheTables().Upper[Byte]; }
-bool IsAlphaNumeric(unsigned char Byte) { return TheTables().Class[Byte] != Other; }
+unsigned char ToLower(unsigned char Byte)
+{
+    return TheTables().Lower[Byte];
+}
+unsigned char ToUpper(unsigned char Byte)
+{
+    return TheTables().Upper[Byte];
+}
+bool IsAlphaNumeric(unsigned char Byte)
+{
+    return TheTables().Class[Byte] != Other;
+}
 
 int CompareText(std::string_view A, std::string_view B)
 {
@@ -166,7 +208,10 @@ std::string UpperCase(std::string_view Text)
     return Result;
 }
 
-char32_t ToUnicode(unsigned char Byte) { return TheTables().Unicode[Byte]; }
+char32_t ToUnicode(unsigned char Byte)
+{
+    return TheTables().Unicode[Byte];
+}
 
 int FromUnicode(char32_t CodePoint)
 {
@@ -213,21 +258,53 @@ std::string FromUtf8(std::string_view Utf8, bool *Complete)
         const unsigned char Lead = static_cast<unsigned char>(Utf8[I]);
         char32_t Cp = 0;
         std::size_t Length = 0;
-        if (Lead < 0x80) { Cp = Lead; Length = 1; }
-        else if ((Lead & 0xE0) == 0xC0) { Cp = Lead & 0x1F; Length = 2; }
-        else if ((Lead & 0xF0) == 0xE0) { Cp = Lead & 0x0F; Length = 3; }
-        else if ((Lead & 0xF8) == 0xF0) { Cp = Lead & 0x07; Length = 4; }
-        else { Ok = false; break; }
-        if (I + Length > Utf8.size()) { Ok = false; break; }
+        if (Lead < 0x80)
+        {
+            Cp = Lead;
+            Length = 1;
+        }
+        else if ((Lead & 0xE0) == 0xC0)
+        {
+            Cp = Lead & 0x1F;
+            Length = 2;
+        }
+        else if ((Lead & 0xF0) == 0xE0)
+        {
+            Cp = Lead & 0x0F;
+            Length = 3;
+        }
+        else if ((Lead & 0xF8) == 0xF0)
+        {
+            Cp = Lead & 0x07;
+            Length = 4;
+        }
+        else
+        {
+            Ok = false;
+            break;
+        }
+        if (I + Length > Utf8.size())
+        {
+            Ok = false;
+            break;
+        }
         bool Valid = true;
         for (std::size_t K = 1; K < Length; ++K)
         {
             const unsigned char Next = static_cast<unsigned char>(Utf8[I + K]);
-            if ((Next & 0xC0) != 0x80) { Valid = false; break; }
+            if ((Next & 0xC0) != 0x80)
+            {
+                Valid = false;
+                break;
+            }
             Cp = (Cp << 6) | (Next & 0x3F);
         }
         const int Byte = Valid ? FromUnicode(Cp) : -1;
-        if (Byte < 0) { Ok = false; break; }
+        if (Byte < 0)
+        {
+            Ok = false;
+            break;
+        }
         Out += static_cast<char>(Byte);
         I += Length;
     }

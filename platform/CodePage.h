@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-namespace CodePage {
+namespace CodePage
+{
 
 unsigned char ToLower(unsigned char Byte);
 unsigned char ToUpper(unsigned char Byte);

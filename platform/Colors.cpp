@@ -2,7 +2,8 @@
 
 #include <array>
 
-namespace {
+namespace
+{
 
 constexpr std::array<TColor, SystemColorCount> BuiltInSystemColors = {
     RGBColor(200, 200, 200), // 0 scroll bar
@@ -55,7 +56,10 @@ void SetSystemColor(int Index, TColor Rgb)
         CurrentSystemColors[static_cast<std::size_t>(Index)] = Rgb & 0xFFFFFF;
 }
 
-void ResetSystemColors() { CurrentSystemColors = BuiltInSystemColors; }
+void ResetSystemColors()
+{
+    CurrentSystemColors = BuiltInSystemColors;
+}
 
 TColor ColorToRGB(TColor Color)
 {

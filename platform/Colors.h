@@ -21,15 +21,27 @@ constexpr TColor clBtnFace = clSystemColor | 15;
 
 constexpr int SystemColorCount = 31;
 
-constexpr bool IsSystemColor(TColor Color) { return (Color & clSystemColor) != 0; }
+constexpr bool IsSystemColor(TColor Color)
+{
+    return (Color & clSystemColor) != 0;
+}
 
 constexpr TColor RGBColor(int Red, int Green, int Blue)
 {
     return static_cast<TColor>((Red & 0xFF) | ((Green & 0xFF) << 8) | ((Blue & 0xFF) << 16));
 }
-constexpr int RedOf(TColor Color) { return static_cast<int>(Color & 0xFF); }
-constexpr int GreenOf(TColor Color) { return static_cast<int>((Color >> 8) & 0xFF); }
-constexpr int BlueOf(TColor Color) { return static_cast<int>((Color >> 16) & 0xFF); }
+constexpr int RedOf(TColor Color)
+{
+    return static_cast<int>(Color & 0xFF);
+}
+constexpr int GreenOf(TColor Color)
+{
+    return static_cast<int>((Color >> 8) & 0xFF);
+}
+constexpr int BlueOf(TColor Color)
+{
+    return static_cast<int>((Color >> 16) & 0xFF);
+}
 
 // The current colour scheme. Built-in values match a light desktop (window white,
 // window text black); the GUI overwrites them from its palette at start-up.

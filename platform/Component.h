@@ -7,18 +7,22 @@
 
 class TObject
 {
-public:
+  public:
     virtual ~TObject() = default;
 };
 
 // A method taking the sender of a change.
 using TNotifyEvent = std::function<void(TObject *Sender)>;
 
-enum class TOperation { opInsert, opRemove };
+enum class TOperation
+{
+    opInsert,
+    opRemove
+};
 
 class TComponent : public TObject
 {
-public:
+  public:
     TComponent() = default;
     TComponent(const TComponent &) = delete;
     TComponent &operator=(const TComponent &) = delete;
@@ -28,11 +32,11 @@ public:
     void FreeNotification(TComponent *Other);
     void RemoveFreeNotification(TComponent *Other);
 
-protected:
+  protected:
     // Called on every component that asked for it, with opRemove, while Component is
     // being destroyed. Override to drop references to it.
     virtual void Notification(TComponent *Component, TOperation Operation);
 
-private:
+  private:
     std::vector<TComponent *> FFreeNotifies;
 };

@@ -31,15 +31,9 @@ std::string ErrorReportText(std::string_view Message)
     return Text;
 }
 
-EFOpenError::EFOpenError(std::string_view FileName)
-    : EStreamError("Cannot open file " + std::string(FileName))
-{
-}
+EFOpenError::EFOpenError(std::string_view FileName) : EStreamError("Cannot open file " + std::string(FileName)) {}
 
-EFCreateError::EFCreateError(std::string_view FileName)
-    : EStreamError("Cannot create file " + std::string(FileName))
-{
-}
+EFCreateError::EFCreateError(std::string_view FileName) : EStreamError("Cannot create file " + std::string(FileName)) {}
 
 EWriteError::EWriteError() : EStreamError("Stream write error") {}
 
@@ -57,4 +51,7 @@ EStringListError EStringListError::BadIndex(long long Index)
 
 ELineList::ELineList(long long Index) : EStringListError(Format("Invalid stringlist index %lld", Index)) {}
 
-std::string SystemErrorText(int ErrorNumber) { return std::strerror(ErrorNumber); }
+std::string SystemErrorText(int ErrorNumber)
+{
+    return std::strerror(ErrorNumber);
+}

@@ -8,20 +8,20 @@
 
 class Exception : public std::runtime_error
 {
-public:
+  public:
     explicit Exception(const std::string &Message) : std::runtime_error(Message) {}
     std::string Message() const { return what(); }
 };
 
 class EAbort : public Exception
 {
-public:
+  public:
     EAbort() : Exception("Operation aborted") {}
 };
 
 class EOutOfMemory : public Exception
 {
-public:
+  public:
     EOutOfMemory() : Exception("Out of memory") {}
 };
 
@@ -30,7 +30,7 @@ public:
 // message alone).
 class EStreamError : public Exception
 {
-public:
+  public:
     using Exception::Exception;
     void SetContext(std::string_view Path, std::string_view Reason)
     {
@@ -40,7 +40,7 @@ public:
     const std::string &Path() const { return FPath; }
     const std::string &Reason() const { return FReason; }
 
-private:
+  private:
     std::string FPath;
     std::string FReason;
 };
@@ -51,49 +51,49 @@ std::string SystemErrorText(int ErrorNumber);
 // "Cannot open file %s"
 class EFOpenError : public EStreamError
 {
-public:
+  public:
     explicit EFOpenError(std::string_view FileName);
 };
 
 // "Cannot create file %s"
 class EFCreateError : public EStreamError
 {
-public:
+  public:
     explicit EFCreateError(std::string_view FileName);
 };
 
 // "Stream write error"
 class EWriteError : public EStreamError
 {
-public:
+  public:
     EWriteError();
 };
 
 // "Stream read error"
 class EReadError : public EStreamError
 {
-public:
+  public:
     EReadError();
 };
 
 class EStringListError : public Exception
 {
-public:
+  public:
     using Exception::Exception;
-    static EStringListError Duplicates();     // "String list does not allow duplicates"
+    static EStringListError Duplicates();              // "String list does not allow duplicates"
     static EStringListError BadIndex(long long Index); // "Invalid stringlist index %d"
 };
 
 // The line list's index error: "Invalid stringlist index %d".
 class ELineList : public EStringListError
 {
-public:
+  public:
     explicit ELineList(long long Index);
 };
 
 class EEditControlError : public Exception
 {
-public:
+  public:
     using Exception::Exception;
 };
 

@@ -6,7 +6,13 @@
 #include <cstdint>
 #include <string>
 
-enum class TFontStyle : std::uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+enum class TFontStyle : std::uint8_t
+{
+    fsBold,
+    fsItalic,
+    fsUnderline,
+    fsStrikeOut
+};
 using TFontStyles = TSet<TFontStyle, std::uint8_t>;
 
 constexpr TFontStyle fsBold = TFontStyle::fsBold;

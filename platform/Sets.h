@@ -5,10 +5,9 @@
 #include <initializer_list>
 #include <type_traits>
 
-template <typename Enum, typename Bits>
-class TSet
+template <typename Enum, typename Bits> class TSet
 {
-public:
+  public:
     constexpr TSet() = default;
     constexpr TSet(std::initializer_list<Enum> Members)
     {
@@ -45,7 +44,7 @@ public:
     constexpr TSet &operator+=(TSet Other) { return *this = *this + Other; }
     constexpr TSet &operator-=(TSet Other) { return *this = *this - Other; }
 
-private:
+  private:
     static constexpr Bits Bit(Enum Member)
     {
         return static_cast<Bits>(Bits{1} << static_cast<std::underlying_type_t<Enum>>(Member));

@@ -47,7 +47,7 @@ TFileStream::TFileStream(const std::string &FileName, TMode Mode) : FFileName(Fi
     // file to read; a FIFO, socket or device could block or never end.
     FHandle = ::open(FileName.c_str(), (Mode == fmOpenRead ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     std::string Reason = FHandle < 0 ? SystemErrorText(errno) : std::string();
-    struct stat Info{};
+    struct stat Info = {};
     if (FHandle >= 0)
     {
         if (::fstat(FHandle, &Info) != 0)
@@ -117,13 +117,15 @@ std::size_t TFileStream::Write(const void *Buffer, std::size_t Count)
 
 std::int64_t TFileStream::Seek(std::int64_t Offset, TSeekOrigin Origin)
 {
-    const int Whence = Origin == TSeekOrigin::soBeginning ? SEEK_SET : Origin == TSeekOrigin::soCurrent ? SEEK_CUR : SEEK_END;
+    const int Whence = Origin == TSeekOrigin::soBeginning ? SEEK_SET
+                       : Origin == TSeekOrigin::soCurrent ? SEEK_CUR
+                                                          : SEEK_END;
     return static_cast<std::int64_t>(::lseek(FHandle, static_cast<off_t>(Offset), Whence));
 }
 
 std::int64_t TFileStream::GetSize()
 {
-    struct stat Info{};
+    struct stat Info = {};
     if (::fstat(FHandle, &Info) != 0)
         return TStream::GetSize();
     return static_cast<std::int64_t>(Info.st_size);
@@ -135,7 +137,10 @@ void TFileStream::SetSize(std::int64_t NewSize)
         throw EWriteError();
 }
 
-TMemoryStream::~TMemoryStream() { std::free(FMemory); }
+TMemoryStream::~TMemoryStream()
+{
+    std::free(FMemory);
+}
 
 void TMemoryStream::Clear()
 {

@@ -7,11 +7,16 @@
 #include <string>
 #include <string_view>
 
-enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
+enum class TSeekOrigin
+{
+    soBeginning,
+    soCurrent,
+    soEnd
+};
 
 class TStream
 {
-public:
+  public:
     virtual ~TStream() = default;
 
     // Read up to Count bytes; returns how many were read.
@@ -35,8 +40,13 @@ public:
 // empties the file for writing.
 class TFileStream : public TStream
 {
-public:
-    enum TMode { fmOpenRead, fmOpenReadWrite, fmCreate };
+  public:
+    enum TMode
+    {
+        fmOpenRead,
+        fmOpenReadWrite,
+        fmCreate
+    };
 
     // Raises EFOpenError ("Cannot open file %s") or, for fmCreate, EFCreateError. The
     // open modes take regular files only, and never wait: a FIFO, socket or device
@@ -56,7 +66,7 @@ public:
     int Handle() const { return FHandle; }
     const std::string &FileName() const { return FFileName; }
 
-private:
+  private:
     std::string FFileName;
     int FHandle = -1;
 };
@@ -64,7 +74,7 @@ private:
 // A growable block of memory with a size and a current position.
 class TMemoryStream : public TStream
 {
-public:
+  public:
     TMemoryStream() = default;
     ~TMemoryStream() override;
     TMemoryStream(const TMemoryStream &) = delete;
@@ -86,7 +96,7 @@ public:
     std::string_view View() const { return {FMemory, FSize}; }
     void Clear();
 
-private:
+  private:
     void Grow(std::size_t Needed);
     char *FMemory = nullptr;
     std::size_t FSize = 0;

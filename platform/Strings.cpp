@@ -39,7 +39,8 @@ std::string TStrings::GetText(std::string_view LineBreak) const
     return Text;
 }
 
-namespace {
+namespace
+{
 int CompareBytes(std::string_view A, std::string_view B)
 {
     const int C = A.compare(B);
@@ -80,7 +81,10 @@ void TStringList::Delete(int Index)
     FItems.erase(FItems.begin() + Index);
 }
 
-void TStringList::Clear() { FItems.clear(); }
+void TStringList::Clear()
+{
+    FItems.clear();
+}
 
 int TStringList::Add(std::string_view Text)
 {

@@ -14,7 +14,7 @@
 
 class TStrings : public TObject
 {
-public:
+  public:
     virtual int GetCount() const = 0;
     virtual std::string_view Get(int Index) const = 0;
     virtual void Put(int Index, std::string_view Text) = 0;
@@ -31,10 +31,10 @@ public:
 
     std::string GetText(std::string_view LineBreak = "\r\n") const;
 
-protected:
+  protected:
     virtual void SetUpdateState(bool Updating);
 
-private:
+  private:
     int FUpdateCount = 0;
 };
 
@@ -42,22 +42,27 @@ private:
 // exception passes.
 class TUpdateBracket
 {
-public:
+  public:
     explicit TUpdateBracket(TStrings &List) : FList(List) { FList.BeginUpdate(); }
     ~TUpdateBracket() { FList.EndUpdate(); }
     TUpdateBracket(const TUpdateBracket &) = delete;
     TUpdateBracket &operator=(const TUpdateBracket &) = delete;
 
-private:
+  private:
     TStrings &FList;
 };
 
-enum class TDuplicates { dupIgnore, dupAccept, dupError };
+enum class TDuplicates
+{
+    dupIgnore,
+    dupAccept,
+    dupError
+};
 
 // A list of strings, optionally kept sorted under a comparison function.
 class TStringList : public TStrings
 {
-public:
+  public:
     using TCompare = int (*)(std::string_view, std::string_view);
 
     TStringList();
@@ -84,7 +89,7 @@ public:
     bool Find(std::string_view Text, int &Index) const;
     int IndexOf(std::string_view Text) const;
 
-private:
+  private:
     void CheckIndex(int Index, bool AllowEnd) const;
     void Sort();
     std::vector<std::string> FItems;

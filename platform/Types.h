@@ -8,4 +8,7 @@ struct TPoint
     friend bool operator==(const TPoint &, const TPoint &) = default;
 };
 
-constexpr TPoint Point(int X, int Y) { return TPoint{X, Y}; }
+constexpr TPoint Point(int X, int Y)
+{
+    return TPoint{X, Y};
+}

@@ -4,8 +4,10 @@
 
 #include <array>
 
-namespace SearchTables {
-namespace {
+namespace SearchTables
+{
+namespace
+{
 
 struct TTables
 {

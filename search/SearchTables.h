@@ -8,7 +8,8 @@
 // both. The delimiter table says which bytes end a word: every byte except the
 // code page's letters and digits and the underscore; code 0 is a delimiter.
 
-namespace SearchTables {
+namespace SearchTables
+{
 
 // The comparison table of the form for the given case setting.
 const unsigned char *MakeCompTable(bool Sensitive);

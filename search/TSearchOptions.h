@@ -27,4 +27,10 @@ constexpr TSearchOption ssoReplace = TSearchOption::ssoReplace;
 constexpr TSearchOption ssoReplaceAll = TSearchOption::ssoReplaceAll;
 constexpr TSearchOption ssoPrompt = TSearchOption::ssoPrompt;
 
-enum class TReplaceAction { raCancel, raSkip, raReplace, raReplaceAll };
+enum class TReplaceAction
+{
+    raCancel,
+    raSkip,
+    raReplace,
+    raReplaceAll
+};

@@ -7,9 +7,9 @@
 
 class TSelTextTarget
 {
-public:
+  public:
     virtual void SetSelTextExternal(std::string_view Text) = 0;
 
-protected:
+  protected:
     ~TSelTextTarget() = default;
 };

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
+namespace
+{
 
 // The bytes whose comparison value equals that of Byte; false when there are more
 // than two (never in Windows-1252, but the prefilter relies on it).
@@ -210,4 +210,3 @@ void TTextSearch::FixResults(int First, int Delta)
     for (auto It = FResults.rbegin(); It != FResults.rend() && *It > First; ++It)
         *It -= Delta;
 }
-

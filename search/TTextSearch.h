@@ -28,7 +28,7 @@ enum class TCandidateFilter
 
 class TTextSearch : public TTextSearchCustom
 {
-public:
+  public:
     TTextSearch();
     ~TTextSearch() override;
 
@@ -79,12 +79,12 @@ public:
     // An unavailable filter is replaced by the scan.
     void SetCandidateFilter(TCandidateFilter Value);
 
-protected:
+  protected:
     // Whether the match ending at FRun is a whole word, judged on the raw bytes; the
     // end of the text counts as a delimiter.
     bool TestWholeWord() const;
 
-private:
+  private:
     // Byte I of the scanned text; the byte at FTextLength reads as 0.
     unsigned char TextAt(int I) const;
     bool IsWholeWordAt(const unsigned char *Text, int Length, int Start) const;
@@ -96,8 +96,7 @@ private:
     // begin before NextStart, which moves past each match taken.
     void TakeCandidates(const unsigned char *Text, int Length, int Base, unsigned Mask, int &NextStart);
     // The scan of Next over the windows that begin at FirstWindow or later.
-    template <bool Sensitive>
-    void ScanWindowsFrom(const unsigned char *Text, int Length, int FirstWindow);
+    template <bool Sensitive> void ScanWindowsFrom(const unsigned char *Text, int Length, int FirstWindow);
     // Leaves the scan state as a finished FindFirst/Next scan of the text would.
     int FinishFindAll(const unsigned char *Text, int Length);
 

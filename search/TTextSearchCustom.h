@@ -11,7 +11,7 @@
 
 class TTextSearchCustom : public TComponent
 {
-public:
+  public:
     virtual std::string GetPattern() const = 0;
     virtual void SetPattern(const std::string &Value) = 0;
     // Match Index (0-based): its length and its 1-based byte column in the line.

@@ -24,7 +24,8 @@
 #define TESVOR_SEARCH_X86 0
 #endif
 
-namespace {
+namespace
+{
 
 constexpr int Sse2Windows = 16;
 constexpr int PrefetchDistance = 512;
@@ -43,11 +44,11 @@ inline void PrefetchFollowingText(const unsigned char *Text, int Length)
 
 TCandidateFilter TTextSearch::BestCandidateFilter()
 {
-    static const TCandidateFilter Best = CandidateFilterAvailable(TCandidateFilter::cfAvx512)
-                                             ? TCandidateFilter::cfAvx512
-                                             : (CandidateFilterAvailable(TCandidateFilter::cfSse2)
-                                                    ? TCandidateFilter::cfSse2
-                                                    : TCandidateFilter::cfScan);
+    static const TCandidateFilter Best =
+        CandidateFilterAvailable(TCandidateFilter::cfAvx512)
+            ? TCandidateFilter::cfAvx512
+            : (CandidateFilterAvailable(TCandidateFilter::cfSse2) ? TCandidateFilter::cfSse2
+                                                                  : TCandidateFilter::cfScan);
     return Best;
 }
 
@@ -111,8 +112,7 @@ int TTextSearch::FinishFindAll(const unsigned char *Text, int Length)
     return static_cast<int>(FResults.size());
 }
 
-inline void TTextSearch::TakeCandidates(const unsigned char *Text, int Length, int Base, unsigned Mask,
-                                        int &NextStart)
+inline void TTextSearch::TakeCandidates(const unsigned char *Text, int Length, int Base, unsigned Mask, int &NextStart)
 {
     while (Mask != 0)
     {
@@ -128,8 +128,7 @@ inline void TTextSearch::TakeCandidates(const unsigned char *Text, int Length, i
     }
 }
 
-template <bool Sensitive>
-void TTextSearch::ScanWindowsFrom(const unsigned char *Text, int Length, int FirstWindow)
+template <bool Sensitive> void TTextSearch::ScanWindowsFrom(const unsigned char *Text, int Length, int FirstWindow)
 {
     const int M = FPatternLength;
     const unsigned char *Ct = FCompTable;
@@ -198,8 +197,7 @@ int TTextSearch::FindAllWithSse2(const unsigned char *Text, int Length)
 
 // Masked loads read only the bytes of the windows asked for and never fault on the
 // others, so the last windows of a line need no scalar code.
-__attribute__((target("avx512bw,avx512vl"))) int TTextSearch::FindAllWithAvx512(const unsigned char *Text,
-                                                                                 int Length)
+__attribute__((target("avx512bw,avx512vl"))) int TTextSearch::FindAllWithAvx512(const unsigned char *Text, int Length)
 {
     PrefetchFollowingText(Text, Length);
     const int M = FPatternLength;

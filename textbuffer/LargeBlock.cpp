@@ -7,16 +7,24 @@
 #include <cstring>
 #include <sys/mman.h>
 
-namespace LargeBlock {
+namespace LargeBlock
+{
 
-namespace {
+namespace
+{
 
 constexpr std::size_t MappedThreshold = std::size_t{1} << 20;
 constexpr std::size_t PageSize = 4096;
 
-bool IsMapped(std::size_t Bytes) { return Bytes >= MappedThreshold; }
+bool IsMapped(std::size_t Bytes)
+{
+    return Bytes >= MappedThreshold;
+}
 
-std::size_t PageRounded(std::size_t Bytes) { return (Bytes + PageSize - 1) & ~(PageSize - 1); }
+std::size_t PageRounded(std::size_t Bytes)
+{
+    return (Bytes + PageSize - 1) & ~(PageSize - 1);
+}
 
 void *Map(std::size_t Bytes)
 {

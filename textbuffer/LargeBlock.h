@@ -8,7 +8,8 @@
 
 #include <cstddef>
 
-namespace LargeBlock {
+namespace LargeBlock
+{
 
 void *Allocate(std::size_t Bytes);
 // Keeps the first min(OldBytes, NewBytes) bytes; Block may be null when OldBytes is 0.

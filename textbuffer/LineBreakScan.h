@@ -9,9 +9,13 @@
 #include <emmintrin.h>
 #endif
 
-namespace LineBreakScan {
+namespace LineBreakScan
+{
 
-inline bool IsBreakByte(char Byte) { return Byte == '\r' || Byte == '\n' || Byte == '\0'; }
+inline bool IsBreakByte(char Byte)
+{
+    return Byte == '\r' || Byte == '\n' || Byte == '\0';
+}
 
 // The first break byte in [First, Last), or Last.
 inline const char *FindBreak(const char *First, const char *Last)
@@ -23,8 +27,8 @@ inline const char *FindBreak(const char *First, const char *Last)
     while (Last - First >= 16)
     {
         const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(First));
-        const __m128i Hits =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(Bytes, Cr), _mm_cmpeq_epi8(Bytes, Lf)), _mm_cmpeq_epi8(Bytes, Zero));
+        const __m128i Hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(Bytes, Cr), _mm_cmpeq_epi8(Bytes, Lf)),
+                                          _mm_cmpeq_epi8(Bytes, Zero));
         const int Mask = _mm_movemask_epi8(Hits);
         if (Mask != 0)
             return First + __builtin_ctz(static_cast<unsigned>(Mask));

@@ -20,7 +20,8 @@ struct TLineList::TImpl
     int TabWidth = 8;
 };
 
-namespace {
+namespace
+{
 
 constexpr TLineFlags NewLineFlags{TLineFlag::sfExpandedLengthUnknown};
 
@@ -71,9 +72,15 @@ void TLineList::SetUpdateState(bool Updating)
         OnChanged(this);
 }
 
-int TLineList::GetCount() const { return FImpl->Store.Count(); }
+int TLineList::GetCount() const
+{
+    return FImpl->Store.Count();
+}
 
-int TLineList::GetCapacity() const { return FImpl->Store.Capacity(); }
+int TLineList::GetCapacity() const
+{
+    return FImpl->Store.Capacity();
+}
 
 std::string_view TLineList::Get(int Index) const
 {
@@ -253,7 +260,10 @@ void TLineList::InsertStrings(int Index, const std::vector<std::string> &Lines)
         OnAdded(Index, {TLineStore::EmptyText, 0});
 }
 
-void TLineList::AddStrings(const std::vector<std::string> &Lines) { InsertStrings(GetCount(), Lines); }
+void TLineList::AddStrings(const std::vector<std::string> &Lines)
+{
+    InsertStrings(GetCount(), Lines);
+}
 
 void TLineList::Exchange(int Index1, int Index2)
 {
@@ -285,7 +295,10 @@ void TLineList::SetTabWidth(int Width)
     FImpl->LongestLineIndex = -1;
 }
 
-int TLineList::GetTabWidth() const { return FImpl->TabWidth; }
+int TLineList::GetTabWidth() const
+{
+    return FImpl->TabWidth;
+}
 
 std::string TLineList::ExpandedString(int Index) const
 {
@@ -531,6 +544,12 @@ void TLineList::SaveToStream(TStream &Stream) const
     Stream.WriteBuffer(Text.Block, Total);
 }
 
-TTextFileFormat TLineList::GetFileFormat() const { return FImpl->FileFormat; }
+TTextFileFormat TLineList::GetFileFormat() const
+{
+    return FImpl->FileFormat;
+}
 
-void TLineList::SetFileFormat(TTextFileFormat Format) { FImpl->FileFormat = Format; }
+void TLineList::SetFileFormat(TTextFileFormat Format)
+{
+    FImpl->FileFormat = Format;
+}

@@ -16,9 +16,19 @@
 #include <string_view>
 #include <vector>
 
-enum class TTextFileFormat { tffDos, tffUnix, tffMac };
+enum class TTextFileFormat
+{
+    tffDos,
+    tffUnix,
+    tffMac
+};
 
-enum class TLineFlag : std::uint8_t { sfHasTabs, sfHasNoTabs, sfExpandedLengthUnknown };
+enum class TLineFlag : std::uint8_t
+{
+    sfHasTabs,
+    sfHasNoTabs,
+    sfExpandedLengthUnknown
+};
 using TLineFlags = TSet<TLineFlag, std::uint8_t>;
 
 // The highlighter's scanning state at the end of a line; a plain pointer-sized value.
@@ -40,7 +50,7 @@ constexpr TLineRange NotScannedRange = -1;
 // %d") before anything changes.
 class TLineList : public TStrings
 {
-public:
+  public:
     // Notification handlers, installed by the editor control.
     using TListEvent = std::function<void(TLineList *Sender)>;
     using TIndexTextEvent = std::function<void(int Index, std::string_view Text)>;
@@ -117,10 +127,10 @@ public:
     TIndexTextEvent OnInserted;
     TIndexTextEvent OnPutted;
 
-protected:
+  protected:
     void SetUpdateState(bool Updating) override;
 
-private:
+  private:
     void Load(TStream &Stream, std::string_view Name);
 
     struct TImpl;

@@ -9,7 +9,10 @@
 
 const char TLineStore::EmptyText[1] = {'\0'};
 
-TLineStore::~TLineStore() { Clear(); }
+TLineStore::~TLineStore()
+{
+    Clear();
+}
 
 void TLineStore::SetObject(int Index, TObject *Object)
 {
@@ -45,8 +48,7 @@ void TLineStore::Grow(int Needed)
     FFlagBytes = NewSize;
     if (FObjects != nullptr)
     {
-        FObjects =
-            static_cast<TObject **>(LargeBlock::Resize(FObjects, FObjectBytes, NewSize * sizeof(TObject *)));
+        FObjects = static_cast<TObject **>(LargeBlock::Resize(FObjects, FObjectBytes, NewSize * sizeof(TObject *)));
         FObjectBytes = NewSize * sizeof(TObject *);
         std::memset(static_cast<void *>(FObjects + OldSize), 0, (NewSize - OldSize) * sizeof(TObject *));
     }

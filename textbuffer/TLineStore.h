@@ -30,7 +30,7 @@ struct TLineRec
 
 class TLineStore
 {
-public:
+  public:
     // Flags column: the low bits hold TLineFlags; this bit marks a line owning its text.
     static constexpr std::uint8_t OwnsText = 0x80;
     static constexpr std::uint8_t FlagBits = 0x0F;
@@ -87,7 +87,7 @@ public:
         ++FCount;
     }
 
-private:
+  private:
     // Raises the capacity by the growth rule until it holds at least Needed records:
     // 16 more while the capacity is at most 64, a quarter more (rounded down) above.
     void Grow(int Needed);

@@ -23,9 +23,15 @@ TTextFileWriter::~TTextFileWriter()
     }
 }
 
-void TTextFileWriter::WriteLine(std::string_view Text) { Append(Text, LineBreak()); }
+void TTextFileWriter::WriteLine(std::string_view Text)
+{
+    Append(Text, LineBreak());
+}
 
-void TTextFileWriter::Write(std::string_view Text) { Append(Text, {}); }
+void TTextFileWriter::Write(std::string_view Text)
+{
+    Append(Text, {});
+}
 
 void TTextFileWriter::Append(std::string_view Text, std::string_view Break)
 {
@@ -50,7 +56,8 @@ void TTextFileWriter::Flush()
         return;
     const std::size_t Count = FBufferedBytes;
     FBufferedBytes = 0; // a failed block is not retried by a later flush
-    const std::size_t Written = BlockWrite ? BlockWrite(FStream, FBuffer.get(), Count) : WriteThrough(FStream, FBuffer.get(), Count);
+    const std::size_t Written =
+        BlockWrite ? BlockWrite(FStream, FBuffer.get(), Count) : WriteThrough(FStream, FBuffer.get(), Count);
     if (Written != Count)
         throw EWriteError();
 }

@@ -10,7 +10,7 @@
 
 class TTextFileWriter : public TTextFiler
 {
-public:
+  public:
     // Writes one block to the stream and returns how many bytes it took. Replaceable so
     // a test can make the disk fail part-way; WriteThrough restores the real one.
     using TBlockWrite = std::function<std::size_t(TStream &Stream, const char *Data, std::size_t Count)>;
@@ -28,6 +28,6 @@ public:
     // raises EWriteError ("Stream write error").
     void Flush();
 
-private:
+  private:
     void Append(std::string_view Text, std::string_view Break);
 };

@@ -21,7 +21,10 @@ std::string_view TTextFiler::LineBreakOf(TTextFileFormat Format)
     return "\r\n";
 }
 
-std::string_view TTextFiler::LineBreak() const { return LineBreakOf(FFileFormat); }
+std::string_view TTextFiler::LineBreak() const
+{
+    return LineBreakOf(FFileFormat);
+}
 
 void TTextFiler::SetBufferSize(std::size_t Size)
 {

@@ -11,7 +11,7 @@
 
 class TTextFiler
 {
-public:
+  public:
     static constexpr std::size_t DefaultBufferSize = 16384;
 
     TTextFiler(TStream &Stream, TTextFileFormat Format);
@@ -29,7 +29,7 @@ public:
     // Resizes the buffer, keeping its bytes; never below what it holds.
     void SetBufferSize(std::size_t Size);
 
-protected:
+  protected:
     std::unique_ptr<char[]> FBuffer;
     std::size_t FBufferedBytes = 0;
     std::size_t FBufferSize = 0;

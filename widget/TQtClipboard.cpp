@@ -9,7 +9,8 @@
 #include <cctype>
 #include <strings.h>
 
-namespace {
+namespace
+{
 
 std::string_view WithoutTrailingNul(std::string_view Data)
 {

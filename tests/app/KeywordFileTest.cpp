@@ -9,7 +9,8 @@
 
 #include <filesystem>
 
-namespace {
+namespace
+{
 
 std::vector<std::string> KeywordsOf(TEditorForm *Form)
 {
@@ -23,7 +24,7 @@ std::vector<std::string> KeywordsOf(TEditorForm *Form)
 // Writes Highlight.dat beside the test executable for the test's lifetime.
 class KeywordFileTest : public AppTest
 {
-protected:
+  protected:
     const std::string Path = KeywordFileBesideExecutable();
     void Write(const std::string &Content) { TestSupport::WriteFileBytes(Path, Content); }
     void TearDown() override

@@ -23,7 +23,7 @@ constexpr std::size_t TestableLimit = std::size_t{1} << 24;
     {                                                                                                                  \
         if ((Limit) > TestableLimit)                                                                                   \
             GTEST_SKIP() << #Limit " is " << (Limit)                                                                   \
-                         << ": configure with -DTESVOR_MAX_LINE_BYTES=16777216 -DTESVOR_MAX_LINE_COUNT=1000000 "          \
+                         << ": configure with -DTESVOR_MAX_LINE_BYTES=16777216 -DTESVOR_MAX_LINE_COUNT=1000000 "       \
                             "(scripts/test's sanitizer build does) to run this test";                                  \
     } while (0)
 

@@ -12,7 +12,8 @@
 #include <filesystem>
 #include <memory>
 
-namespace {
+namespace
+{
 
 // Appended to the export: finds the first comment (an <i> whose text starts with ';')
 // and the first keyword (a <b>), and writes their computed styles into the page.
@@ -73,8 +74,7 @@ TEST(ChromiumRenderTest, CommentIsItalicNavyAndKeywordBold)
     const std::string Command = "timeout 120 chromium --headless --no-sandbox --disable-gpu "
                                 "--disable-background-networking --disable-component-update --disable-sync "
                                 "--no-first-run --user-data-dir='" +
-                                (Dir / "profile").string() + "' --dump-dom 'file://" + Page.string() +
-                                "' 2>/dev/null";
+                                (Dir / "profile").string() + "' --dump-dom 'file://" + Page.string() + "' 2>/dev/null";
     const std::string Dom = RunShell(Command);
     if (Dom.find("<html") == std::string::npos)
         GTEST_SKIP() << "chromium could not render the page here (no DOM came back)";

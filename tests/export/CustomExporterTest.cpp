@@ -20,7 +20,8 @@ using TestSupport::ReadFileBytes;
 using TestSupport::TTempDir;
 using TestSupport::WriteFileBytes;
 
-namespace {
+namespace
+{
 
 TEST(ExportRangeTest, RangesAndTheirClamping)
 {
@@ -36,18 +37,22 @@ TEST(ExportRangeTest, RangesAndTheirClamping)
         {"the end is cut before the start", {"abcdefghij"}, {3, 1}, {6, 1}, "cde\r\n"},
         {"stop at column 1 of a later line exports it empty", {"Abc", "Def"}, {1, 1}, {1, 2}, "Abc\r\n\r\n"},
         {"start beyond the end of its line exports it empty", {"Abc", "Def"}, {10, 1}, {4, 2}, "\r\nDef\r\n"},
-        {"stop line beyond the last is the last, its column measured there", {"Abc", "Def"}, {1, 1}, {3, 99},
+        {"stop line beyond the last is the last, its column measured there",
+         {"Abc", "Def"},
+         {1, 1},
+         {3, 99},
          "Abc\r\nDe\r\n"},
         {"columns before 1 count as 1", {"abc"}, {-5, 1}, {3, 1}, "ab\r\n"},
         {"whole middle lines", {"ab", "cd", "ef"}, {2, 1}, {2, 3}, "b\r\ncd\r\ne\r\n"},
-        {"lines without tokens give only the line break", {"", "", ""}, {1, 1}, {INT_MAX, INT_MAX},
-         "\r\n\r\n\r\n"},
-        {"a range starting in a comment is scanned from the cut", {"x ; note 12 here"}, {5, 1}, {99, 1},
+        {"lines without tokens give only the line break", {"", "", ""}, {1, 1}, {INT_MAX, INT_MAX}, "\r\n\r\n\r\n"},
+        {"a range starting in a comment is scanned from the cut",
+         {"x ; note 12 here"},
+         {5, 1},
+         {99, 1},
          "note <font color=\"#000080\">12 </font>here\r\n"},
         {"a first line cut inside a keyword", {"Object"}, {2, 1}, {99, 1}, "bject\r\n"},
         {"spaces after a keyword stay inside its markup", {"End  x"}, {1, 1}, {99, 1}, "<b>End  </b>x\r\n"},
-        {"a blank token holding a tab closes the keyword's markup", {"End \tx"}, {1, 1}, {99, 1},
-         "<b>End</b> \tx\r\n"},
+        {"a blank token holding a tab closes the keyword's markup", {"End \tx"}, {1, 1}, {99, 1}, "<b>End</b> \tx\r\n"},
     };
     for (const TCase &Case : Cases)
     {
@@ -148,7 +153,7 @@ TEST(ExportRangeTest, ForegroundNotSetNeverOpensColourMarkup)
 // 0x81 (no reference) and 0xE9 (a reference).
 class TLeadByteExporter : public THTMLExporter
 {
-public:
+  public:
     TLeadByteExporter()
     {
         std::bitset<256> Lead;
@@ -206,7 +211,7 @@ TEST(ExporterStateTest, PropertiesAndWhatClearsTheBuffer)
     Exporter.SetTitle("Other");
     Exporter.SetColor(clNavy);
     Exporter.SetUseBackground(true);
-    Exporter.SetExportAsText(false);        // unchanged value
+    Exporter.SetExportAsText(false);              // unchanged value
     Exporter.SetHighlighter(&Export.Highlighter); // same highlighter
     EXPECT_EQ(Export.Buffer(), Exported);
     EXPECT_EQ(Exporter.GetFont().Name, "Arial");
@@ -289,7 +294,7 @@ TEST(SaveTest, SaveToFileWritesTheBufferExactly)
     const std::string Html = Export.All({"Object Tank ; main unit", "  Speed = 25"});
     Export.Exporter.SaveToFile(Path.string());
     EXPECT_EQ(ReadFileBytes(Path), Html);
-    struct stat Info{};
+    struct stat Info = {};
     ASSERT_EQ(::stat(Path.c_str(), &Info), 0);
     EXPECT_EQ(Info.st_mode & 0777, 0640u) << "permission bits kept";
     Export.Exporter.SaveToFile(Path.string());
@@ -332,8 +337,7 @@ TEST(SaveTest, FailuresLeaveTheOldFileAndTheBuffer)
     }
     EXPECT_EQ(Export.Buffer(), Html);
     // No temporary files are left behind.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), std::filesystem::directory_iterator()),
-              1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), std::filesystem::directory_iterator()), 1);
 }
 
 TEST(SaveTest, SaveToStreamWritesAtThePosition)
@@ -350,7 +354,7 @@ TEST(SaveTest, SaveToStreamWritesAtThePosition)
 
 class TRecordingClipboard : public TClipboard
 {
-public:
+  public:
     bool Accept = true;
     std::uint32_t Format = 0;
     std::string Name;

@@ -13,7 +13,8 @@ using TestSupport::RunCli;
 using TestSupport::TTempDir;
 using TestSupport::WriteFileBytes;
 
-namespace {
+namespace
+{
 
 const std::string TankFile = "Version:0.9\r\nStartHTML:0000000105\r\nEndHTML:0000000323\r\n"
                              "StartFragment:0000000154\r\nEndFragment:0000000289\r\n"
@@ -24,7 +25,7 @@ const std::string TankFile = "Version:0.9\r\nStartHTML:0000000105\r\nEndHTML:000
 
 class ExportCliTest : public ::testing::Test
 {
-protected:
+  protected:
     TTempDir Dir;
     std::string In = (Dir / "in.ini").string();
     std::string Out = (Dir / "out.html").string();

@@ -18,7 +18,8 @@
 #include <optional>
 #include <random>
 
-namespace {
+namespace
+{
 
 using HtmlChecks::NoColor;
 using HtmlChecks::TRendered;
@@ -74,9 +75,8 @@ TRendered ExpectedRendering(TCustomHighlighter &Highlighter, const TCustomExport
                 Style = Attribute == nullptr ? TFontStyles() : Attribute->GetStyle();
             }
             First = false;
-            Now.Background = Exporter.GetUseBackground() && Background != Exporter.GetColor()
-                                 ? ColorToRGB(Background)
-                                 : NoColor;
+            Now.Background =
+                Exporter.GetUseBackground() && Background != Exporter.GetColor() ? ColorToRGB(Background) : NoColor;
             Now.Foreground = Foreground != Exporter.GetFont().Color ? ColorToRGB(Foreground) : NoColor;
             Now.Styles = Style;
             Expected.Text += Token;
@@ -137,9 +137,9 @@ TEST(ExportPropertyTest, EveryCorpusFile)
 // Random text: mostly what the game's files hold, with every byte but the line ends.
 std::string RandomLine(std::mt19937 &Random)
 {
-    static const std::string Pieces[] = {"Object", "End", "upgrade", " ", "  ", "\t", "=", "25", "$1F", "#12",
-                                         "\"", "&", "<", ">", ";", "//", "/", "(", "*)", "{", "x", "\xA0",
-                                         "\xF7",   "\xE9", "\x80", "\x99", "'", "Tank_1", ".75"};
+    static const std::string Pieces[] = {
+        "Object", "End", "upgrade", " ",  "  ", "\t", "=",    "25",   "$1F",  "#12",  "\"",   "&", "<",      ">",  ";",
+        "//",     "/",   "(",       "*)", "{",  "x",  "\xA0", "\xF7", "\xE9", "\x80", "\x99", "'", "Tank_1", ".75"};
     std::string Line;
     const int Parts = std::uniform_int_distribution<int>(0, 12)(Random);
     for (int Part = 0; Part < Parts; ++Part)

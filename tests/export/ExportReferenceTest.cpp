@@ -13,7 +13,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 struct TReference
 {
@@ -27,7 +28,10 @@ TPoint ParsePoint(const std::string &Text)
     return Point(std::stoi(Text.substr(0, Comma)), std::stoi(Text.substr(Comma + 1)));
 }
 
-fs::path DataDir() { return TestSupport::TestDataDir() / "export" / "data"; }
+fs::path DataDir()
+{
+    return TestSupport::TestDataDir() / "export" / "data";
+}
 
 std::vector<TReference> References()
 {

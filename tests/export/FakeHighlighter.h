@@ -15,7 +15,7 @@
 
 class TFakeHighlighter : public TCustomHighlighter
 {
-public:
+  public:
     // Returns an index into the attributes, or -1 for a token without attribute.
     using TPicker = std::function<int(std::string_view Token)>;
 
@@ -43,7 +43,7 @@ public:
     void ResetRange() override { ++FResetCount; }
     THighlighterAttributes *GetDefaultAttribute(int) const override { return nullptr; }
 
-private:
+  private:
     void ScanToken();
 
     std::vector<THighlighterAttributes *> FFakeAttributes;

@@ -13,7 +13,8 @@
 #include <cstring>
 #include <map>
 
-namespace {
+namespace
+{
 
 const std::vector<std::string> TankDocument = {"Object Tank ; main unit", "  Speed = 25"};
 
@@ -23,7 +24,7 @@ const std::string TankBody = "<b>Object </b>Tank <font color=\"#000080\"><i>; ma
 
 class SystemColorsGuard : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { ResetSystemColors(); }
     void TearDown() override { ResetSystemColors(); }
 };
@@ -98,15 +99,16 @@ TEST_F(HTMLExporterTest, CharacterReferencesInTokens)
     const TCase Cases[] = {
         {"reserved characters in a string", "say \"a<b>&c\"",
          "say <font color=\"#000080\">&quot;a&lt;b&gt;&amp;c&quot;\r\n</font>"},
-        {"apostrophe, tab and non-breaking space stay", "it's\tA\xA0"
-                                                        "B",
+        {"apostrophe, tab and non-breaking space stay",
+         "it's\tA\xA0"
+         "B",
          "it's\tA\xA0"
          "B\r\n"},
-        {"division sign before a letter", "a\xF7"
-                                          "b",
+        {"division sign before a letter",
+         "a\xF7"
+         "b",
          "a&divideb\r\n"},
-        {"euro, trade mark, not sign, pilcrow", "x\x80\x99\xAC\xB6",
-         "x&euro;&trade;\xAC\xB6\r\n"},
+        {"euro, trade mark, not sign, pilcrow", "x\x80\x99\xAC\xB6", "x&euro;&trade;\xAC\xB6\r\n"},
     };
     for (const TCase &Case : Cases)
     {
@@ -139,9 +141,11 @@ TEST_F(HTMLExporterTest, ColorToHTML)
         const char *Html;
     };
     const TCase Cases[] = {
-        {clNavy, "\"#000080\""},        {clBlack, "\"#000000\""},     {clNone, "\"#FFFFFF\""},
-        {RGBColor(0x12, 0x34, 0xAB), "\"#1234AB\""}, {0x7F563412, "\"#123456\""}, // top byte ignored
-        {clWindow, "\"#FFFFFF\""},      {clWindowText, "\"#000000\""}, {clHighlight, "\"#0A246A\""},
+        {clNavy, "\"#000080\""},      {clBlack, "\"#000000\""},
+        {clNone, "\"#FFFFFF\""},      {RGBColor(0x12, 0x34, 0xAB), "\"#1234AB\""},
+        {0x7F563412, "\"#123456\""}, // top byte ignored
+        {clWindow, "\"#FFFFFF\""},    {clWindowText, "\"#000000\""},
+        {clHighlight, "\"#0A246A\""},
     };
     for (const TCase &Case : Cases)
         EXPECT_EQ(THTMLExporter::ColorToHTML(Case.Color), Case.Html) << std::hex << Case.Color;
@@ -232,7 +236,7 @@ TEST_F(HTMLExporterTest, FormatNameAndClipboardFormat)
 // the attribute given by its character.
 class ScriptedMarkupTest : public SystemColorsGuard
 {
-protected:
+  protected:
     TFakeHighlighter Highlighter;
     THTMLExporter Exporter;
     std::map<char, int> AttributeOf;
@@ -293,13 +297,15 @@ TEST_F(ScriptedMarkupTest, AttributeChanges)
         // Backgrounds only with UseBackground.
         {"y.", false, "y.\r\n"},
         {"y.", true, "<span style=\"background-color: #FFFF00\">y</span>.\r\n"},
-        {"Yn", true, "<span style=\"background-color: #FFFF00\"><font color=\"#000080\"><b>Y</b></font></span>"
-                     "<font color=\"#000080\">n\r\n</font>"},
+        {"Yn", true,
+         "<span style=\"background-color: #FFFF00\"><font color=\"#000080\"><b>Y</b></font></span>"
+         "<font color=\"#000080\">n\r\n</font>"},
         {".w.", true, ".w.\r\n"},
         // A space token takes its own background but keeps colour and style.
-        {"N N", true, "<font color=\"#000080\"><b><u>N</u></b></font><span style=\"background-color: #FFFF00\">"
-                      "<font color=\"#000080\"><b><u> </u></b></font></span><font color=\"#000080\"><b><u>N\r\n"
-                      "</u></b></font>"},
+        {"N N", true,
+         "<font color=\"#000080\"><b><u>N</u></b></font><span style=\"background-color: #FFFF00\">"
+         "<font color=\"#000080\"><b><u> </u></b></font></span><font color=\"#000080\"><b><u>N\r\n"
+         "</u></b></font>"},
     };
     for (const TCase &Case : Cases)
     {
@@ -320,12 +326,9 @@ TEST_F(ScriptedMarkupTest, StyleSetsThatContainOneAnotherStayNestedAndShowTheNew
         const char *Body;
     };
     const TCase Cases[] = {
-        {"bB", "<b>b<i>B\r\n</i></b>"},
-        {"Bb", "<b><i>B</i></b><b>b\r\n</b>"},
-        {"bBb", "<b>b<i>B</i></b><b>b\r\n</b>"},
-        {"bUB", "<b>b<i><u>U</u></i></b><b><i>B\r\n</i></b>"},
-        {"iB", "<i>i<b>B\r\n</b></i>"},
-        {"iBi", "<i>i<b>B</b></i><i>i\r\n</i>"},
+        {"bB", "<b>b<i>B\r\n</i></b>"},          {"Bb", "<b><i>B</i></b><b>b\r\n</b>"},
+        {"bBb", "<b>b<i>B</i></b><b>b\r\n</b>"}, {"bUB", "<b>b<i><u>U</u></i></b><b><i>B\r\n</i></b>"},
+        {"iB", "<i>i<b>B\r\n</b></i>"},          {"iBi", "<i>i<b>B</b></i><i>i\r\n</i>"},
     };
     for (const TCase &Case : Cases)
     {
@@ -334,8 +337,7 @@ TEST_F(ScriptedMarkupTest, StyleSetsThatContainOneAnotherStayNestedAndShowTheNew
         // Each character shows exactly its own attribute's styles.
         const HtmlChecks::TRendered Rendered = HtmlChecks::Render(Body);
         for (std::size_t Index = 0; Index < std::strlen(Case.Line); ++Index)
-            EXPECT_EQ(Rendered.Shown[Index].Styles,
-                      Highlighter.Attribute(AttributeOf[Case.Line[Index]])->GetStyle())
+            EXPECT_EQ(Rendered.Shown[Index].Styles, Highlighter.Attribute(AttributeOf[Case.Line[Index]])->GetStyle())
                 << Case.Line << " at " << Index;
     }
 }

@@ -5,24 +5,26 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace HtmlChecks {
+namespace HtmlChecks
+{
 
 const std::map<unsigned char, std::string> &ExpectedReferences()
 {
     static const std::map<unsigned char, std::string> References = [] {
-        std::map<unsigned char, std::string> Table = {
-            {34, "&quot;"}, {38, "&amp;"}, {60, "&lt;"}, {62, "&gt;"}, {0x80, "&euro;"}, {0x99, "&trade;"}};
+        std::map<unsigned char, std::string> Table = {{34, "&quot;"}, {38, "&amp;"},    {60, "&lt;"},
+                                                      {62, "&gt;"},   {0x80, "&euro;"}, {0x99, "&trade;"}};
         // Latin-1 names from 0xA1, in code order; "" marks the bytes without a reference.
         static const char *const Latin1[] = {
-            "iexcl", "cent",   "pound",  "curren", "yen",    "brvbar", "sect",   "uml",    "copy",   "ordf",   "laquo",
-            "",      "shy",    "reg",    "macr",   "deg",    "plusmn", "sup2",   "sup3",   "acute",  "micro",  "",
-            "middot", "cedil", "sup1",   "ordm",   "raquo",  "frac14", "frac12", "frac34", "iquest", "Agrave", "Aacute",
-            "Acirc", "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil", "Egrave", "Eacute", "Ecirc",  "Euml",   "Igrave",
-            "Iacute", "Icirc", "Iuml",   "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",   "times",
-            "Oslash", "Ugrave", "Uacute", "Ucirc", "Uuml",   "Yacute", "THORN",  "szlig",  "agrave", "aacute", "acirc",
-            "atilde", "auml",  "aring",  "aelig",  "ccedil", "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute",
-            "icirc", "iuml",   "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide", "oslash",
-            "ugrave", "uacute", "ucirc", "uuml",   "yacute", "thorn",  "yuml"};
+            "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",   "uml",    "copy",   "ordf",
+            "laquo",  "",       "shy",    "reg",    "macr",   "deg",    "plusmn", "sup2",   "sup3",   "acute",
+            "micro",  "",       "middot", "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12", "frac34",
+            "iquest", "Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil", "Egrave",
+            "Eacute", "Ecirc",  "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",   "ETH",    "Ntilde", "Ograve",
+            "Oacute", "Ocirc",  "Otilde", "Ouml",   "times",  "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",
+            "Yacute", "THORN",  "szlig",  "agrave", "aacute", "acirc",  "atilde", "auml",   "aring",  "aelig",
+            "ccedil", "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",  "iuml",   "eth",
+            "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide", "oslash", "ugrave", "uacute",
+            "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
         for (int Byte = 0xA1; Byte <= 0xFF; ++Byte)
         {
             const std::string Name = Latin1[Byte - 0xA1];
@@ -34,7 +36,8 @@ const std::map<unsigned char, std::string> &ExpectedReferences()
     return References;
 }
 
-namespace {
+namespace
+{
 
 long Offset(std::string_view Html, std::string_view Key)
 {
@@ -168,7 +171,10 @@ std::string CheckNesting(std::string_view Markup)
     return {};
 }
 
-std::string TextOf(std::string_view Markup) { return Render(Markup).Text; }
+std::string TextOf(std::string_view Markup)
+{
+    return Render(Markup).Text;
+}
 
 std::string Describe(const TShown &Shown)
 {

@@ -11,7 +11,8 @@
 #include <string_view>
 #include <vector>
 
-namespace HtmlChecks {
+namespace HtmlChecks
+{
 
 // The character references the HTML writer must use, by byte.
 const std::map<unsigned char, std::string> &ExpectedReferences();

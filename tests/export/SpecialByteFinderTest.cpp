@@ -9,7 +9,8 @@
 #include <random>
 #include <string>
 
-namespace {
+namespace
+{
 
 TEST(SpecialByteFinderTest, AgreesWithAPlainScan)
 {

@@ -5,7 +5,8 @@
 #include <random>
 #include <string>
 
-namespace {
+namespace
+{
 
 TEST(CodePage, EveryByteRoundTripsThroughUnicodeAndUtf8)
 {
@@ -28,13 +29,19 @@ TEST(CodePage, KnownCodePoints)
     EXPECT_EQ(CodePage::ToUnicode(0xE9), U'\u00E9'); // e acute
     EXPECT_EQ(CodePage::FromUnicode(U'\u4E2D'), -1);
     bool Complete = true;
-    EXPECT_EQ(CodePage::FromUtf8("ab\xE4\xB8\xAD" "c", &Complete), "ab");
+    EXPECT_EQ(CodePage::FromUtf8("ab\xE4\xB8\xAD"
+                                 "c",
+                                 &Complete),
+              "ab");
     EXPECT_FALSE(Complete);
 }
 
 TEST(CodePage, CaseMappingsAreInversePairs)
 {
-    struct Case { unsigned char Upper, Lower; };
+    struct Case
+    {
+        unsigned char Upper, Lower;
+    };
     for (Case C : {Case{'A', 'a'}, Case{'Z', 'z'}, Case{0xC0, 0xE0}, Case{0xDE, 0xFE}, Case{0x8A, 0x9A},
                    Case{0x8C, 0x9C}, Case{0x8E, 0x9E}, Case{0x9F, 0xFF}})
     {

@@ -10,7 +10,8 @@
 #include <string_view>
 #include <vector>
 
-namespace PlainSearch {
+namespace PlainSearch
+{
 
 inline std::vector<int> FindAll(std::string_view Text, std::string_view Pattern, bool MatchCase, bool WholeWord)
 {
@@ -30,8 +31,8 @@ inline std::vector<int> FindAll(std::string_view Text, std::string_view Pattern,
         bool Equal = true;
         for (std::size_t I = 0; I < M && Equal; ++I)
             Equal = Fold(Text[Start + I]) == Fold(Pattern[I]);
-        const bool Whole = (Start == 0 || !IsWordByte(Text[Start - 1])) &&
-                           (Start + M == Text.size() || !IsWordByte(Text[Start + M]));
+        const bool Whole =
+            (Start == 0 || !IsWordByte(Text[Start - 1])) && (Start + M == Text.size() || !IsWordByte(Text[Start + M]));
         if (Equal && (!WholeWord || Whole))
         {
             Found.push_back(static_cast<int>(Start) + 1);

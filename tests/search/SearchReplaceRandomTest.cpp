@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct TOutcome
 {
@@ -50,7 +51,7 @@ struct TScenario
 
 class TRun
 {
-public:
+  public:
     explicit TRun(const TScenario &S)
     {
         for (const std::string &Line : S.Lines)

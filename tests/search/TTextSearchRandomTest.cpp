@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 class TRandomText
 {
-public:
+  public:
     explicit TRandomText(unsigned Seed) : FRandom(Seed) {}
 
     int Below(int Limit) { return std::uniform_int_distribution<int>(0, Limit - 1)(FRandom); }
@@ -53,7 +54,7 @@ public:
         return Piece;
     }
 
-private:
+  private:
     // A run of word bytes of the text between two delimiters, or empty.
     std::string AWord(const std::string &Text)
     {
@@ -135,9 +136,9 @@ TEST(TextSearchAgainstPlainSearch, IdenticalMatchListsOnRandomLines)
                     std::vector<int> Found;
                     for (int I = 0; I < Engine->GetResultCount(); ++I)
                         Found.push_back(Engine->GetResult(I));
-                    ASSERT_EQ(Found, Expected) << "line '" << Line << "' pattern '" << Pattern << "' case "
-                                               << Settings.MatchCase << " whole " << Settings.WholeWord << " filter "
-                                               << static_cast<int>(Engine->GetCandidateFilter());
+                    ASSERT_EQ(Found, Expected)
+                        << "line '" << Line << "' pattern '" << Pattern << "' case " << Settings.MatchCase << " whole "
+                        << Settings.WholeWord << " filter " << static_cast<int>(Engine->GetCandidateFilter());
                 }
                 std::vector<int> Scanned;
                 for (int P = Engines[0]->FindFirst(View); P > 0; P = Engines[0]->Next())

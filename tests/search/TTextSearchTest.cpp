@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<int> AllResults(const TTextSearch &Engine)
 {
@@ -188,18 +189,18 @@ TEST(TextSearchFindAll, EndOfTheViewReadsAsNulWithoutReadingPastIt)
     // A buffer of exactly the line's size: reading past it fails under AddressSanitizer.
     const std::string Line = "Weapon = tank";
     for (const TCandidateFilter Filter : AvailableFilters())
-    for (std::size_t Length : {Line.size(), Line.size() - 1})
-    {
-        auto Exact = std::make_unique<char[]>(Length);
-        std::copy_n(Line.data(), Length, Exact.get());
-        const std::string_view View(Exact.get(), Length);
-        TTextSearch Engine;
-        Engine.SetCandidateFilter(Filter);
-        Engine.SetOptions({ssoWholeWord});
-        Engine.SetPattern(std::string(View.substr(9)));
-        EXPECT_EQ(Engine.FindAll(View), 1) << View;
-        EXPECT_EQ(ScanResults(Engine, View), std::vector<int>{10}) << View;
-    }
+        for (std::size_t Length : {Line.size(), Line.size() - 1})
+        {
+            auto Exact = std::make_unique<char[]>(Length);
+            std::copy_n(Line.data(), Length, Exact.get());
+            const std::string_view View(Exact.get(), Length);
+            TTextSearch Engine;
+            Engine.SetCandidateFilter(Filter);
+            Engine.SetOptions({ssoWholeWord});
+            Engine.SetPattern(std::string(View.substr(9)));
+            EXPECT_EQ(Engine.FindAll(View), 1) << View;
+            EXPECT_EQ(ScanResults(Engine, View), std::vector<int>{10}) << View;
+        }
     // The view ends inside a word of the larger string: the end still counts as a delimiter.
     const std::string Larger = "Weapon tankX";
     for (const TCandidateFilter Filter : AvailableFilters())
@@ -357,7 +358,7 @@ TEST(TextSearchFixResults, ShiftsOnlyPositionsAfterFirst)
 
 class TRecordingEditor : public TObject, public TSelTextTarget
 {
-public:
+  public:
     void SetSelTextExternal(std::string_view Text) override { Received.emplace_back(Text); }
     std::vector<std::string> Received;
 };

@@ -11,7 +11,8 @@
 
 namespace fs = std::filesystem;
 
-namespace TestSupport {
+namespace TestSupport
+{
 
 fs::path CorpusDir()
 {
@@ -68,9 +69,13 @@ void WriteFileBytes(const fs::path &Path, const std::string &Bytes)
         throw std::runtime_error("cannot write " + Path.string());
 }
 
-fs::path TestDataDir() { return TESVOR_TEST_DATA_DIR; }
+fs::path TestDataDir()
+{
+    return TESVOR_TEST_DATA_DIR;
+}
 
-namespace {
+namespace
+{
 std::string Drain(int Fd)
 {
     std::string Text;

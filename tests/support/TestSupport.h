@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-namespace TestSupport {
+namespace TestSupport
+{
 
 // The corpus folder, or an empty path when it is absent (tests then skip).
 std::filesystem::path CorpusDir();
@@ -16,7 +17,7 @@ std::vector<std::filesystem::path> CorpusFiles();
 // A fresh folder, removed when the object goes away.
 class TTempDir
 {
-public:
+  public:
     TTempDir();
     ~TTempDir();
     TTempDir(const TTempDir &) = delete;
@@ -24,7 +25,7 @@ public:
     const std::filesystem::path &Path() const { return FPath; }
     std::filesystem::path operator/(const std::string &Name) const { return FPath / Name; }
 
-private:
+  private:
     std::filesystem::path FPath;
 };
 

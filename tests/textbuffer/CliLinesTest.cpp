@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 TEST(CliLines, ReportsConventionAndLineCount)
 {
@@ -17,8 +18,9 @@ TEST(CliLines, ReportsConventionAndLineCount)
         const char *Bytes;
         const char *Out;
     };
-    for (const TCase &Case : {TCase{"a\r\nb\r\nc", "format: dos\nlines: 3\n"}, TCase{"a\nb\n", "format: unix\nlines: 2\n"},
-                              TCase{"a\r\r", "format: mac\nlines: 2\n"}, TCase{"", "format: dos\nlines: 0\n"}})
+    for (const TCase &Case :
+         {TCase{"a\r\nb\r\nc", "format: dos\nlines: 3\n"}, TCase{"a\nb\n", "format: unix\nlines: 2\n"},
+          TCase{"a\r\r", "format: mac\nlines: 2\n"}, TCase{"", "format: dos\nlines: 0\n"}})
     {
         SCOPED_TRACE(Case.Out);
         TestSupport::WriteFileBytes(Dir / "f.ini", Case.Bytes);
@@ -55,8 +57,12 @@ TEST(CliLines, ErrorsAndUsage)
     const std::vector<TCase> Cases = {
         {{"lines", Missing}, 1, "Cannot open file " + Missing + ": No such file or directory\n"},
         {{"lines", Dir.Path().string()}, 1, "Cannot open file " + Dir.Path().string() + ": Is a directory\n"},
-        {{"resave", Missing, (Dir / "out.ini").string()}, 1, "Cannot open file " + Missing + ": No such file or directory\n"},
-        {{"resave", (Dir / "in.ini").string(), BadTarget}, 1, "Cannot create file " + BadTarget + ": Not a directory\n"},
+        {{"resave", Missing, (Dir / "out.ini").string()},
+         1,
+         "Cannot open file " + Missing + ": No such file or directory\n"},
+        {{"resave", (Dir / "in.ini").string(), BadTarget},
+         1,
+         "Cannot create file " + BadTarget + ": Not a directory\n"},
         {{"lines"}, 2, "tesvor-cli lines: ..."},
         {{"lines", "a", "b"}, 2, "tesvor-cli lines: ..."},
         {{"resave", "a"}, 2, "tesvor-cli resave: ..."},

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using Lines = std::vector<std::string>;
 
@@ -156,11 +157,11 @@ TEST(LineListEdit, TextsMayComeFromTheListItself)
 {
     TLineList List;
     Load(List, "one\ntwo\nthree\n");
-    List.Put(0, List.Get(0));       // a loaded line onto itself
-    List.Put(1, List.Get(2));       // across lines
-    List.Insert(0, List.Get(1));    // inserting shifts the line viewed
+    List.Put(0, List.Get(0));    // a loaded line onto itself
+    List.Put(1, List.Get(2));    // across lines
+    List.Insert(0, List.Get(1)); // inserting shifts the line viewed
     List.Put(3, List.Get(3).substr(1));
-    List.Put(3, List.Get(3));       // an edited line onto itself
+    List.Put(3, List.Get(3)); // an edited line onto itself
     EXPECT_EQ(LinesOf(List), (Lines{"three", "one", "three", "hree"}));
     ExpectNulAfterEveryLine(List);
 }

@@ -10,7 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using namespace std::string_literals;
 using Lines = std::vector<std::string>;
@@ -62,11 +63,15 @@ const std::vector<TReadWriteCase> &ReadWriteCases()
         {"NUL alone", "\0"s, {""}, F::tffDos, "\r\n"},
         {"byte-order mark stays", "\xEF\xBB\xBFx\n", {"\xEF\xBB\xBFx"}, F::tffUnix, "\xEF\xBB\xBFx\n"},
         {"high bytes and tabs kept", "\x80\t\xFF\r\n", {"\x80\t\xFF"}, F::tffDos, "\x80\t\xFF\r\n"},
-        {"line longer than the writer's buffer", std::string(40000, 'x') + "\ny\n",
-         {std::string(40000, 'x'), "y"}, F::tffUnix, std::string(40000, 'x') + "\ny\n"},
-        {"breaks at every SIMD block edge", std::string(15, 'a') + "\n" + std::string(16, 'b') + "\n" +
-                                               std::string(17, 'c') + "\n" + std::string(31, 'd'),
-         {std::string(15, 'a'), std::string(16, 'b'), std::string(17, 'c'), std::string(31, 'd')}, F::tffUnix,
+        {"line longer than the writer's buffer",
+         std::string(40000, 'x') + "\ny\n",
+         {std::string(40000, 'x'), "y"},
+         F::tffUnix,
+         std::string(40000, 'x') + "\ny\n"},
+        {"breaks at every SIMD block edge",
+         std::string(15, 'a') + "\n" + std::string(16, 'b') + "\n" + std::string(17, 'c') + "\n" + std::string(31, 'd'),
+         {std::string(15, 'a'), std::string(16, 'b'), std::string(17, 'c'), std::string(31, 'd')},
+         F::tffUnix,
          std::string(15, 'a') + "\n" + std::string(16, 'b') + "\n" + std::string(17, 'c') + "\n" +
              std::string(31, 'd') + "\n"},
     };
@@ -210,7 +215,7 @@ TEST(LineListFile, EveryCorpusFileSurvivesARoundTrip)
         TMemoryStream Saved;
         List.SaveToStream(Saved);
         const std::string Break = HasCrLf || Expected == TTextFileFormat::tffDos ? "\r\n"
-                                  : Expected == TTextFileFormat::tffUnix        ? "\n"
+                                  : Expected == TTextFileFormat::tffUnix         ? "\n"
                                                                                  : "\r";
         EXPECT_EQ(std::string(Saved.View()), NormalisedBreaks(Bytes, Break)) << Path;
         ++Checked;

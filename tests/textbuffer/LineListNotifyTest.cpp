@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using Log = std::vector<std::string>;
 
@@ -53,9 +54,15 @@ TEST(LineListNotify, EachChangeIsBracketedAndReported)
         {"Delete", [](TLineList &L) { L.Delete(0); }, {"changing", "deleted 0", "changed"}},
         {"Clear", [](TLineList &L) { L.Clear(); }, {"changing", "cleared", "changed"}},
         {"InsertLines: added once", [](TLineList &L) { L.InsertLines(1, 5); }, {"changing", "added 1 ''", "changed"}},
-        {"AddStrings: added once", [](TLineList &L) { L.AddStrings({"p", "q"}); },
+        {"AddStrings: added once",
+         [](TLineList &L) {
+             L.AddStrings({"p", "q"});
+         },
          {"changing", "added 3 ''", "changed"}},
-        {"InsertStrings: added once", [](TLineList &L) { L.InsertStrings(0, {"p", "q"}); },
+        {"InsertStrings: added once",
+         [](TLineList &L) {
+             L.InsertStrings(0, {"p", "q"});
+         },
          {"changing", "added 0 ''", "changed"}},
         {"DeleteLines: deleted once", [](TLineList &L) { L.DeleteLines(1, 2); }, {"changing", "deleted 1", "changed"}},
         {"Exchange", [](TLineList &L) { L.Exchange(0, 2); }, {"changing", "changed"}},

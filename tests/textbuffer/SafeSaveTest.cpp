@@ -15,7 +15,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 std::vector<std::string> EntriesOf(const fs::path &Dir)
 {
@@ -37,7 +38,7 @@ void FillSeveralBlocks(TLineList &List)
 // Makes the writer's block writes fail after Limit bytes, for the scope of the object.
 class TFailingDisk
 {
-public:
+  public:
     explicit TFailingDisk(std::size_t Limit)
     {
         TTextFileWriter::BlockWrite = [this, Limit](TStream &Stream, const char *Data, std::size_t Count) {
@@ -51,12 +52,11 @@ public:
     TFailingDisk(const TFailingDisk &) = delete;
     TFailingDisk &operator=(const TFailingDisk &) = delete;
 
-private:
+  private:
     std::size_t FWritten = 0;
 };
 
-template <typename Error>
-std::string MessageOf(const std::function<void()> &Action)
+template <typename Error> std::string MessageOf(const std::function<void()> &Action)
 {
     try
     {
@@ -211,7 +211,7 @@ TEST(SafeSave, PermissionBitsOfTheTargetAreKept)
     ::umask(Mask);
     const fs::path Fresh = Dir / "fresh.ini";
     List.SaveToFile(Fresh.string());
-    struct stat Info{};
+    struct stat Info = {};
     ASSERT_EQ(::stat(Fresh.c_str(), &Info), 0);
     EXPECT_EQ(Info.st_mode & 0777, 0666u & ~Mask);
 }

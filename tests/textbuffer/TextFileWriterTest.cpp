@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Counts the blocks the writer hands to the stream, for the scope of the object.
 class TBlockCounter
 {
-public:
+  public:
     TBlockCounter()
     {
         TTextFileWriter::BlockWrite = [this](TStream &Stream, const char *Data, std::size_t Count) {

@@ -12,11 +12,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 class FormatClipboard : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         WidgetTest::EnsureApplication();
