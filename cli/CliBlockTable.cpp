@@ -1,5 +1,6 @@
 #include "CliBlockTable.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -15,4 +16,23 @@ void LoadCliBlockTable(TBlockTable &Table, const std::string &GivenPath)
                               (Path.empty() ? "" : " (" + Path + ")"));
     }
     Table.LoadFromFile(Path);
+}
+
+bool PrepareTreeCommand(const char *Command, TCliArgs &Paths, TBlockTable &Table)
+{
+    std::string BlocksPath;
+    TakeOption(Paths, "--blocks", BlocksPath);
+    if (Paths.empty())
+        throw TUsageError("no PATH given");
+    ExpectPositional(Paths, Paths.size());
+    try
+    {
+        LoadCliBlockTable(Table, BlocksPath);
+    }
+    catch (const EBlockTable &Error)
+    {
+        std::fprintf(stderr, "tesvor-cli %s: %s\n", Command, Error.what());
+        return false;
+    }
+    return true;
 }

@@ -18,22 +18,9 @@ namespace
 int RunCheck(const TCliArgs &Arguments)
 {
     TCliArgs Paths = Arguments;
-    std::string BlocksPath;
-    TakeOption(Paths, "--blocks", BlocksPath);
-    if (Paths.empty())
-        throw TUsageError("no PATH given");
-    ExpectPositional(Paths, Paths.size());
-
     TBlockTable Table;
-    try
-    {
-        LoadCliBlockTable(Table, BlocksPath);
-    }
-    catch (const EBlockTable &Error)
-    {
-        std::fprintf(stderr, "tesvor-cli check: %s\n", Error.what());
+    if (!PrepareTreeCommand("check", Paths, Table))
         return 2;
-    }
     const std::vector<TIniFile> Files = CollectIniFiles(Paths);
     const TTreeChecker Checker(Table);
     const TTreeReport Report = Checker.Run(Files);

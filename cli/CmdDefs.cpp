@@ -20,24 +20,11 @@ namespace
 int RunDefs(const TCliArgs &Arguments)
 {
     TCliArgs Paths = Arguments;
-    std::string BlocksPath;
     std::string Name;
-    TakeOption(Paths, "--blocks", BlocksPath);
     const bool ByName = TakeOption(Paths, "--name", Name);
-    if (Paths.empty())
-        throw TUsageError("no PATH given");
-    ExpectPositional(Paths, Paths.size());
-
     TBlockTable Table;
-    try
-    {
-        LoadCliBlockTable(Table, BlocksPath);
-    }
-    catch (const EBlockTable &Error)
-    {
-        std::fprintf(stderr, "tesvor-cli defs: %s\n", Error.what());
+    if (!PrepareTreeCommand("defs", Paths, Table))
         return 2;
-    }
     const TTreeReport Report = TTreeChecker(Table).Run(CollectIniFiles(Paths), 0, false);
 
     bool Unreadable = false;
