@@ -5,6 +5,7 @@
 
 #include "EditControlTestSupport.h"
 #include "TTextSearch.h"
+#include "LoweredLimits.h"
 #include "TextLimits.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +16,6 @@ using namespace EditTest;
 
 namespace
 {
-
-constexpr std::size_t TestableLimit = std::size_t{1} << 24;
-
-#define REQUIRE_LOWERED(Limit)                                                                                         \
-    do                                                                                                                 \
-    {                                                                                                                  \
-        if ((Limit) > TestableLimit)                                                                                   \
-            GTEST_SKIP() << #Limit " is " << (Limit)                                                                   \
-                         << ": configure with -DTESVOR_MAX_LINE_BYTES=16777216 -DTESVOR_MAX_LINE_COUNT=1000000 "       \
-                            "(scripts/test's sanitizer build does) to run this test";                                  \
-    } while (0)
 
 struct TLimitCase
 {

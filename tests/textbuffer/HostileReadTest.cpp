@@ -1,6 +1,7 @@
 // Reading under hostile conditions: sizes that lie, inputs that are no regular files,
 // and lines or line counts beyond the editor's limits.
 
+#include "LoweredLimits.h"
 #include "Streams.h"
 #include "TLineList.h"
 #include "TextLimits.h"
@@ -123,20 +124,7 @@ TEST(HostileRead, OnlyRegularFilesAreOpened)
 }
 
 // ---------------------------------------------------------------------------------------
-// The limits. They are lowered in the sanitizer build of scripts/test
-// (-DTESVOR_MAX_LINE_BYTES=16777216 -DTESVOR_MAX_LINE_COUNT=1000000); with the real ones a
-// test file would take gigabytes.
-
-constexpr std::size_t TestableLimit = std::size_t{1} << 24;
-
-#define REQUIRE_LOWERED(Limit)                                                                                         \
-    do                                                                                                                 \
-    {                                                                                                                  \
-        if ((Limit) > TestableLimit)                                                                                   \
-            GTEST_SKIP() << #Limit " is " << (Limit)                                                                   \
-                         << ": configure with -DTESVOR_MAX_LINE_BYTES=16777216 -DTESVOR_MAX_LINE_COUNT=1000000 "       \
-                            "(scripts/test's sanitizer build does) to run this test";                                  \
-    } while (0)
+// The limits (lowered in the sanitizer build, see LoweredLimits.h).
 
 TEST(LineLimit, ALongerLineIsRefusedWithTheListUnchanged)
 {
