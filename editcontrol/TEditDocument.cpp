@@ -82,10 +82,8 @@ void TEditDocument::RemoveObserver(TEditDocumentObserver &Observer) noexcept
     FObservers.erase(std::remove(FObservers.begin(), FObservers.end(), &Observer), FObservers.end());
 }
 
-void TEditDocument::BeginEdit(const TEditDocumentObserver *Source)
+void TEditDocument::OpenEdit(const TEditDocumentObserver *Source)
 {
-    if (FEditDepth++ > 0)
-        return;
     FEditor = Source;
     FContinueTyping = FTypingRunOpen && FTypingSource == Source;
     FTypingRunOpen = false;
@@ -95,10 +93,8 @@ void TEditDocument::BeginEdit(const TEditDocumentObserver *Source)
             Observer->DocumentEditBegin();
 }
 
-void TEditDocument::EndEdit() noexcept
+void TEditDocument::CloseEdit() noexcept
 {
-    if (FEditDepth == 0 || --FEditDepth > 0)
-        return;
     const TEditDocumentObserver *Source = FEditor;
     FEditor = nullptr;
     // By index: a view may leave or join while the others report.

@@ -102,8 +102,16 @@ class TEditDocument
     void RemoveObserver(TEditDocumentObserver &Observer) noexcept;
     // Source is the view that edits (null: a change from outside). The other observers
     // see the outermost bracket open and close.
-    void BeginEdit(const TEditDocumentObserver *Source);
-    void EndEdit() noexcept;
+    void BeginEdit(const TEditDocumentObserver *Source)
+    {
+        if (FEditDepth++ == 0)
+            OpenEdit(Source);
+    }
+    void EndEdit() noexcept
+    {
+        if (FEditDepth > 0 && --FEditDepth == 0)
+            CloseEdit();
+    }
     // The view of the open bracket; null outside one or for a change from outside.
     const TEditDocumentObserver *Editor() const { return FEditor; }
 
@@ -187,6 +195,8 @@ class TEditDocument
     void UpdateModified() noexcept;
     void ResetHistory();
 
+    void OpenEdit(const TEditDocumentObserver *Source);
+    void CloseEdit() noexcept;
     void Notify(const TEditDocumentChange &Change);
     void NotifyEdit(TPoint Begin, TPoint OldEnd, TPoint NewEnd, bool AllRows);
 

@@ -76,26 +76,6 @@ TByteColumn TEditView::ToByte(TLineNumber Row, TDisplayColumn DisplayColumn) con
 // ---------------------------------------------------------------------------------------
 // Operations, status reports and repaint requests
 
-void TEditView::BeginOperation()
-{
-    if (FOperationDepth++ == 0)
-    {
-        FOwnBracket = true;
-        FDocument->BeginEdit(this);
-    }
-}
-
-void TEditView::EndOperation() noexcept
-{
-    if (FOperationDepth == 1 && FOwnBracket)
-    {
-        FOwnBracket = false;
-        FDocument->EndEdit();
-    }
-    if (--FOperationDepth == 0)
-        Flush();
-}
-
 void TEditView::DocumentEditBegin() noexcept
 {
     ++FOperationDepth;

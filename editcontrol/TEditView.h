@@ -59,8 +59,24 @@ class TEditView final : public TEditDocumentObserver
     TByteColumn ToByte(TLineNumber Row, TDisplayColumn DisplayColumn) const;
 
     // --- Operations and reports ---
-    void BeginOperation();
-    void EndOperation() noexcept;
+    void BeginOperation()
+    {
+        if (FOperationDepth++ == 0)
+        {
+            FOwnBracket = true;
+            FDocument->BeginEdit(this);
+        }
+    }
+    void EndOperation() noexcept
+    {
+        if (FOperationDepth == 1 && FOwnBracket)
+        {
+            FOwnBracket = false;
+            FDocument->EndEdit();
+        }
+        if (--FOperationDepth == 0)
+            Flush();
+    }
     void InvalidateRows(int First, int Last);
     void InvalidateAll() { FInvalidAllPending = true; }
     void CaretChanged() { FCaretPending = true; }
