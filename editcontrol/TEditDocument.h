@@ -28,6 +28,7 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <string_view>
 #include <vector>
 
@@ -150,10 +151,12 @@ class TEditDocument
     bool CanUndo() const { return FUndoList.CanUndo(); }
     bool CanRedo() const { return FUndoList.CanRedo(); }
     // Takes back the last step and returns it (its Before is the state to restore);
-    // State is the undoing view's state, the step's After when it was still open.
-    const TEditUndoGroup &Undo(const TEditSelectionState &State);
+    // State is the undoing view's state, the step's After when it was still open. A
+    // failing highlighter does not stop the step halfway: every change is applied and
+    // the first failure is left in Failure, to be raised once the view is restored.
+    const TEditUndoGroup &Undo(const TEditSelectionState &State, std::exception_ptr &Failure);
     // Makes the last undone step again and returns it (its After is the state to restore).
-    const TEditUndoGroup &Redo();
+    const TEditUndoGroup &Redo(std::exception_ptr &Failure);
     void ClearUndo();
 
     // --- Modified state ---
@@ -190,8 +193,8 @@ class TEditDocument
     void Rescan(int FromIndex);
     void RescanAll();
     TEditChange &RecordChange();
-    void ApplyBackward(TEditUndoGroup &Group);
-    void ApplyForward(TEditUndoGroup &Group);
+    void ApplyBackward(TEditUndoGroup &Group, std::exception_ptr &Failure);
+    void ApplyForward(TEditUndoGroup &Group, std::exception_ptr &Failure);
     void UpdateModified() noexcept;
     void ResetHistory();
 

@@ -385,51 +385,69 @@ void TEditDocument::EndStep(const TEditSelectionState &State) noexcept
     UpdateModified();
 }
 
-void TEditDocument::ApplyBackward(TEditUndoGroup &Group)
+// A change whose rescan fails is in place all the same (the rescan comes last); the
+// changes after it are applied too, so that the step is never left half done.
+void TEditDocument::ApplyBackward(TEditUndoGroup &Group, std::exception_ptr &Failure)
 {
     for (auto Change = Group.Changes.rbegin(); Change != Group.Changes.rend(); ++Change)
     {
-        switch (Change->Kind)
+        try
         {
-        case TEditChangeKind::ckInsert:
-            RawDelete(Change->Begin, Change->End, nullptr, nullptr);
-            if (Change->AddedFirstRow && LineCount() == 1 && RowLength(1) == 0)
+            switch (Change->Kind)
             {
-                TFlagScope Internal(FInternalEdit); // the document's own change, not one from outside
-                FLines.Delete(0);
-                FKnownLineCount = LineCount();
-                FBookmarks.RowsDeleted(1, 1);
-                NotifyEdit(TPoint{1, 1}, TPoint{1, 1}, TPoint{1, 1}, true);
+            case TEditChangeKind::ckInsert:
+                RawDelete(Change->Begin, Change->End, nullptr, nullptr);
+                if (Change->AddedFirstRow && LineCount() == 1 && RowLength(1) == 0)
+                {
+                    TFlagScope Internal(FInternalEdit); // the document's own change, not one from outside
+                    FLines.Delete(0);
+                    FKnownLineCount = LineCount();
+                    FBookmarks.RowsDeleted(1, 1);
+                    NotifyEdit(TPoint{1, 1}, TPoint{1, 1}, TPoint{1, 1}, true);
+                }
+                break;
+            case TEditChangeKind::ckDelete: {
+                const bool Trusted = Change->RangeGeneration == FRangeGeneration;
+                RawInsert(Change->Begin, Change->Text, Trusted ? &Change->Ranges : nullptr, nullptr);
+                break;
             }
-            break;
-        case TEditChangeKind::ckDelete: {
-            const bool Trusted = Change->RangeGeneration == FRangeGeneration;
-            RawInsert(Change->Begin, Change->Text, Trusted ? &Change->Ranges : nullptr, nullptr);
-            break;
+            case TEditChangeKind::ckReplaceLine:
+                RawReplaceLine(Change->Begin.Y, Change->Text.Piece(0));
+                break;
+            }
         }
-        case TEditChangeKind::ckReplaceLine:
-            RawReplaceLine(Change->Begin.Y, Change->Text.Piece(0));
-            break;
+        catch (...)
+        {
+            if (!Failure)
+                Failure = std::current_exception();
         }
     }
 }
 
-void TEditDocument::ApplyForward(TEditUndoGroup &Group)
+void TEditDocument::ApplyForward(TEditUndoGroup &Group, std::exception_ptr &Failure)
 {
     for (TEditChange &Change : Group.Changes)
     {
-        switch (Change.Kind)
+        try
         {
-        case TEditChangeKind::ckInsert:
-            RawInsert(Change.Begin, Change.Text, nullptr, &Change.AddedFirstRow);
-            break;
-        case TEditChangeKind::ckDelete:
-            Change.RangeGeneration = FRangeGeneration;
-            RawDelete(Change.Begin, Change.End, nullptr, &Change.Ranges);
-            break;
-        case TEditChangeKind::ckReplaceLine:
-            RawReplaceLine(Change.Begin.Y, Change.Text.Piece(1));
-            break;
+            switch (Change.Kind)
+            {
+            case TEditChangeKind::ckInsert:
+                RawInsert(Change.Begin, Change.Text, nullptr, &Change.AddedFirstRow);
+                break;
+            case TEditChangeKind::ckDelete:
+                Change.RangeGeneration = FRangeGeneration;
+                RawDelete(Change.Begin, Change.End, nullptr, &Change.Ranges);
+                break;
+            case TEditChangeKind::ckReplaceLine:
+                RawReplaceLine(Change.Begin.Y, Change.Text.Piece(1));
+                break;
+            }
+        }
+        catch (...)
+        {
+            if (!Failure)
+                Failure = std::current_exception();
         }
     }
 }
@@ -446,7 +464,7 @@ void TEditDocument::ResetHistory()
     FSavedStateId = FModified ? -1 : FUndoList.CurrentStateId();
 }
 
-const TEditUndoGroup &TEditDocument::Undo(const TEditSelectionState &State)
+const TEditUndoGroup &TEditDocument::Undo(const TEditSelectionState &State, std::exception_ptr &Failure)
 {
     if (FGroupOpen)
     {
@@ -456,18 +474,18 @@ const TEditUndoGroup &TEditDocument::Undo(const TEditSelectionState &State)
         FGroupOpen = false;
     }
     TEditUndoGroup &Group = FUndoList.MoveToRedo();
-    ApplyBackward(Group);
+    ApplyBackward(Group, Failure);
     UpdateModified();
     // Inside an open block, the block's next step starts where its first change is made.
     FRecaptureBlockBefore = FUndoBlockDepth > 0;
     return Group;
 }
 
-const TEditUndoGroup &TEditDocument::Redo()
+const TEditUndoGroup &TEditDocument::Redo(std::exception_ptr &Failure)
 {
     FGroupOpen = false;
     TEditUndoGroup &Group = FUndoList.MoveToUndo();
-    ApplyForward(Group);
+    ApplyForward(Group, Failure);
     UpdateModified();
     FRecaptureBlockBefore = FUndoBlockDepth > 0;
     return Group;

@@ -6,6 +6,7 @@
 #include "TFlagScope.h"
 
 #include <algorithm>
+#include <exception>
 
 TEditView::TEditView(TEditDocument &Document, TObject &Sender, const TStatusChangeEvent &OnStatusChange)
     : FDocument(&Document), FSender(Sender), FOnStatusChange(OnStatusChange)
@@ -502,16 +503,22 @@ void TEditView::ReplaceSelectionStream(std::string_view Text)
 
 void TEditView::Undo()
 {
-    const TEditUndoGroup &Group = FDocument->Undo(SelectionState());
+    std::exception_ptr Failure;
+    const TEditUndoGroup &Group = FDocument->Undo(SelectionState(), Failure);
     ClampPositions();
     RestoreSelectionState(Group.Before);
+    if (Failure)
+        std::rethrow_exception(Failure);
 }
 
 void TEditView::Redo()
 {
-    const TEditUndoGroup &Group = FDocument->Redo();
+    std::exception_ptr Failure;
+    const TEditUndoGroup &Group = FDocument->Redo(Failure);
     ClampPositions();
     RestoreSelectionState(Group.After);
+    if (Failure)
+        std::rethrow_exception(Failure);
 }
 
 void TEditView::ReplaceLine(TLineNumber Row, std::string_view Text)
