@@ -12,6 +12,7 @@
 #include "TTextSearchCustom.h"
 
 #include <algorithm>
+#include <cstring>
 
 // ---------------------------------------------------------------------------------------
 // Construction and components
@@ -251,6 +252,48 @@ void TCustomEditControl::SetSelectionMode(TSelectionMode Value)
     FImpl->View.SetSelectionMode(Value);
 }
 
+namespace
+{
+
+void AppendLineBreak(std::string &Text)
+{
+    Text.push_back('\r');
+    Text.push_back('\n');
+}
+
+// Fills a string sized beforehand to at least its final length: one copy per piece and
+// no growth check per row, for selections of millions of rows.
+class TTextFiller
+{
+  public:
+    TTextFiller(std::string &Text, std::size_t Size) : FText(Text)
+    {
+        FText.reserve(Size);
+        LargeBlock::AdviseHugePages(FText.data(), FText.capacity());
+        FText.resize(Size);
+        FOut = FText.data();
+    }
+    void Append(std::string_view Piece)
+    {
+        if (!Piece.empty())
+            std::memcpy(FOut, Piece.data(), Piece.size());
+        FOut += Piece.size();
+    }
+    void LineBreak()
+    {
+        FOut[0] = '\r';
+        FOut[1] = '\n';
+        FOut += 2;
+    }
+    void Finish() { FText.resize(static_cast<std::size_t>(FOut - FText.data())); }
+
+  private:
+    std::string &FText;
+    char *FOut = nullptr;
+};
+
+} // namespace
+
 std::string TCustomEditControl::GetSelText() const
 {
     const TImpl &I = *FImpl;
@@ -267,29 +310,29 @@ std::string TCustomEditControl::GetSelText() const
         std::size_t Size = 0;
         for (int Row = B.Y; Row <= E.Y; ++Row)
             Size += I.Doc().RowText(Row).size() + 2;
-        Result.reserve(Size);
-        LargeBlock::AdviseHugePages(Result.data(), Result.capacity());
-        Result.append(I.Doc().RowText(B.Y).substr(B.X - 1));
+        TTextFiller Filler(Result, Size);
+        Filler.Append(I.Doc().RowText(B.Y).substr(B.X - 1));
         for (int Row = B.Y + 1; Row < E.Y; ++Row)
         {
-            Result.append("\r\n");
-            Result.append(I.Doc().RowText(Row));
+            Filler.LineBreak();
+            Filler.Append(I.Doc().RowText(Row));
         }
-        Result.append("\r\n");
-        Result.append(I.Doc().RowText(E.Y).substr(0, E.X - 1));
+        Filler.LineBreak();
+        Filler.Append(I.Doc().RowText(E.Y).substr(0, E.X - 1));
+        Filler.Finish();
         break;
     }
     case TSelectionMode::smLine: {
         std::size_t Size = 0;
         for (int Row = B.Y; Row <= E.Y; ++Row)
             Size += I.Doc().RowText(Row).size() + 2;
-        Result.reserve(Size);
-        LargeBlock::AdviseHugePages(Result.data(), Result.capacity());
+        TTextFiller Filler(Result, Size);
         for (int Row = B.Y; Row <= E.Y; ++Row)
         {
-            Result.append(I.Doc().RowText(Row));
-            Result.append("\r\n");
+            Filler.Append(I.Doc().RowText(Row));
+            Filler.LineBreak();
         }
+        Filler.Finish();
         break;
     }
     case TSelectionMode::smColumn: {
@@ -299,7 +342,7 @@ std::string TCustomEditControl::GetSelText() const
             int Last = 0;
             I.View.ColumnSpan(Row, First, Last);
             if (Row > B.Y)
-                Result.append("\r\n");
+                AppendLineBreak(Result);
             Result.append(I.Doc().RowText(Row).substr(First - 1, Last - First));
         }
         break;
