@@ -1,513 +1,101 @@
-// Construction, properties, caret, selection, view geometry, bookmarks, paint lock and
-// the status report of the editor control's model. Editing is in
-// TCustomEditControlEditing.cpp, the primitive edits and the undo history in
-// TCustomEditControlUndo.cpp.
+// The editor control: its document and its view behind the operations the program
+// uses. Construction, components, caret, selection, view geometry, states, bookmarks,
+// undo and the paint lock; the commands are in TCustomEditControlEditing.cpp. The
+// document's state and edits are TEditDocument's, the caret, selection, scrolling and
+// status reports TEditView's.
 
 #include "TCustomEditControl.h"
 
 #include "TCustomHighlighter.h"
 #include "TEditControlImpl.h"
-#include "TFlagScope.h"
 #include "LargeBlock.h"
-#include "TRangeScanner.h"
 #include "TTextSearchCustom.h"
 
 #include <algorithm>
+#include <cstring>
 
 // ---------------------------------------------------------------------------------------
-// TImpl: geometry
+// Construction and components
 
-TCustomEditControl::TImpl::TImpl(TCustomEditControl &AOwner) : Owner(AOwner)
+TCustomEditControl::TImpl::TImpl(TCustomEditControl &AOwner)
+    : Document(std::make_shared<TEditDocument>()), View(*Document, AOwner, AOwner.OnStatusChange)
 {
-    Font.Name = "Courier New";
-    Font.Size = 10;
-    Font.Height = -13;
-    Font.Color = clWindowText;
-    Lines.SetTabWidth(TabWidth);
-    InstallLineListHandlers();
-    UndoList.Clear();
-    SavedStateId = UndoList.CurrentStateId();
-    Reported = CurrentState();
 }
-
-TPoint TCustomEditControl::TImpl::Clamp(TPoint P) const
-{
-    const int Rows = RowCount();
-    P.Y = std::clamp(P.Y, 1, Rows);
-    P.X = std::clamp(P.X, 1, RowLength(P.Y) + 1);
-    return P;
-}
-
-TDisplayColumn TCustomEditControl::TImpl::ToDisplay(TLineNumber Row, TByteColumn ByteColumn) const
-{
-    const std::string_view Text = RowText(Row);
-    const int Tab = TabWidth > 0 ? TabWidth : 1;
-    const int Stop = std::min<int>(ByteColumn - 1, static_cast<int>(Text.size()));
-    int Display = 1;
-    for (int Index = 0; Index < Stop; ++Index)
-        Display += Text[Index] == '\t' ? Tab - (Display - 1) % Tab : 1;
-    if (ByteColumn - 1 > Stop)
-        Display += ByteColumn - 1 - Stop;
-    return Display;
-}
-
-TByteColumn TCustomEditControl::TImpl::ToByte(TLineNumber Row, TDisplayColumn DisplayColumn) const
-{
-    const std::string_view Text = RowText(Row);
-    const int Tab = TabWidth > 0 ? TabWidth : 1;
-    int Display = 1;
-    for (int Index = 0; Index < static_cast<int>(Text.size()); ++Index)
-    {
-        const int Width = Text[Index] == '\t' ? Tab - (Display - 1) % Tab : 1;
-        if (DisplayColumn < Display + Width)
-            return Index + 1;
-        Display += Width;
-    }
-    return static_cast<int>(Text.size()) + 1;
-}
-
-// ---------------------------------------------------------------------------------------
-// TImpl: operations, status reports and repaint requests
-
-TEditOperation::TEditOperation(TCustomEditControl::TImpl &Impl) : FImpl(Impl)
-{
-    FImpl.BeginOperation();
-}
-
-TEditOperation::~TEditOperation()
-{
-    FImpl.EndOperation();
-}
-
-void TCustomEditControl::TImpl::BeginOperation()
-{
-    if (OperationDepth++ == 0)
-    {
-        ContinueTyping = TypingRunOpen;
-        TypingRunOpen = false;
-    }
-}
-
-void TCustomEditControl::TImpl::EndOperation() noexcept
-{
-    if (--OperationDepth == 0)
-        Flush();
-}
-
-TEditReportedState TCustomEditControl::TImpl::CurrentState() const
-{
-    TEditReportedState State;
-    State.Caret = Caret;
-    State.LeftChar = LeftChar;
-    State.TopLine = TopLine;
-    State.InsertMode = InsertMode;
-    State.Modified = Modified;
-    State.ReadOnly = ReadOnly;
-    State.SelAvail = SelAvail();
-    if (State.SelAvail)
-    {
-        State.SelBegin = SelBegin();
-        State.SelEnd = SelEnd();
-        State.SelMode = SelectionMode;
-    }
-    return State;
-}
-
-namespace
-{
-
-TStatusChanges Differences(const TEditReportedState &Old, const TEditReportedState &New)
-{
-    TStatusChanges Changes;
-    if (Old.Caret.X != New.Caret.X)
-        Changes.Include(scCaretX);
-    if (Old.Caret.Y != New.Caret.Y)
-        Changes.Include(scCaretY);
-    if (Old.LeftChar != New.LeftChar)
-        Changes.Include(scLeftChar);
-    if (Old.TopLine != New.TopLine)
-        Changes.Include(scTopLine);
-    if (Old.InsertMode != New.InsertMode)
-        Changes.Include(scInsertMode);
-    if (Old.Modified != New.Modified)
-        Changes.Include(scModified);
-    if (Old.ReadOnly != New.ReadOnly)
-        Changes.Include(scReadOnly);
-    if (Old.SelAvail != New.SelAvail ||
-        (New.SelAvail && (Old.SelBegin != New.SelBegin || Old.SelEnd != New.SelEnd || Old.SelMode != New.SelMode)))
-        Changes.Include(scSelection);
-    return Changes;
-}
-
-} // namespace
-
-void TCustomEditControl::TImpl::Flush() noexcept
-{
-    if (Delivering || OperationDepth > 0 || PaintLock > 0)
-        return;
-    TFlagScope DeliveringScope(Delivering);
-    // A handler may run further operations; their reports are gathered here, in
-    // further rounds, instead of re-entering the handler. The bound only guards
-    // against a handler that changes the state on every call.
-    for (int Round = 0; Round < 16; ++Round)
-    {
-        const bool AllRows = InvalidAllPending;
-        const int First = InvalidFirst;
-        const int Last = InvalidLast;
-        const bool Scroll = ScrollPending;
-        const bool CaretMove = CaretPending;
-        InvalidAllPending = ScrollPending = CaretPending = false;
-        InvalidFirst = InvalidLast = 0;
-        const TEditReportedState State = CurrentState();
-        const TStatusChanges Changes = Differences(Reported, State) + ExtraChanges;
-        Reported = State;
-        ExtraChanges = TStatusChanges();
-        if (RepaintTarget)
-        {
-            if (AllRows)
-                RepaintTarget->InvalidateAll();
-            else if (First > 0)
-                RepaintTarget->InvalidateLines(First, Last);
-            if (Scroll)
-                RepaintTarget->ScrollChanged();
-            if (CaretMove)
-                RepaintTarget->CaretMoved();
-        }
-        if (!Changes.Empty() && Owner.OnStatusChange)
-            Owner.OnStatusChange(&Owner, Changes);
-        const bool More = InvalidAllPending || InvalidFirst > 0 || ScrollPending || CaretPending ||
-                          !ExtraChanges.Empty() || !Differences(Reported, CurrentState()).Empty();
-        if (!More)
-            break;
-    }
-}
-
-void TCustomEditControl::TImpl::InvalidateRows(int First, int Last)
-{
-    if (First > Last)
-        std::swap(First, Last);
-    First = std::max(First, 1);
-    if (Last < First)
-        return;
-    if (InvalidFirst == 0)
-    {
-        InvalidFirst = First;
-        InvalidLast = Last;
-    }
-    else
-    {
-        InvalidFirst = std::min(InvalidFirst, First);
-        InvalidLast = std::max(InvalidLast, Last);
-    }
-}
-
-void TCustomEditControl::TImpl::InvalidateAll()
-{
-    InvalidAllPending = true;
-}
-
-// ---------------------------------------------------------------------------------------
-// TImpl: caret, selection and view
-
-void TCustomEditControl::TImpl::SetCaret(TPoint P)
-{
-    P = Clamp(P);
-    KeptDisplayX = 0;
-    if (P != Caret)
-    {
-        Caret = P;
-        CaretChanged();
-    }
-}
-
-void TCustomEditControl::TImpl::SetSelection(TPoint BeginAnchor, TPoint EndAnchor)
-{
-    BeginAnchor = Clamp(BeginAnchor);
-    EndAnchor = Clamp(EndAnchor);
-    if (BeginAnchor == BlockBeginAnchor && EndAnchor == BlockEndAnchor)
-        return;
-    // Repaint the rows the old or the new selection covers.
-    if (SelAvail())
-        InvalidateRows(SelBegin().Y, SelEnd().Y);
-    BlockBeginAnchor = BeginAnchor;
-    BlockEndAnchor = EndAnchor;
-    if (SelAvail())
-        InvalidateRows(SelBegin().Y, SelEnd().Y);
-}
-
-void TCustomEditControl::TImpl::ClampPositions()
-{
-    const TPoint NewCaret = Clamp(Caret);
-    if (NewCaret != Caret)
-    {
-        Caret = NewCaret;
-        CaretChanged();
-    }
-    BlockBeginAnchor = Clamp(BlockBeginAnchor);
-    BlockEndAnchor = Clamp(BlockEndAnchor);
-    if (TopLine > RowCount())
-        SetTopLine(RowCount());
-}
-
-void TCustomEditControl::TImpl::MoveCaret(TPoint P, bool Extend, bool KeepColumn)
-{
-    P = Clamp(P);
-    if (Extend)
-        SetSelection(SelAvail() ? BlockBeginAnchor : Caret, P);
-    else
-        SetSelection(P, P);
-    const int Kept = KeptDisplayX;
-    SetCaret(P);
-    if (KeepColumn)
-        KeptDisplayX = Kept;
-    EnsureVisible(false);
-}
-
-void TCustomEditControl::TImpl::SetTopLine(int Value)
-{
-    Value = std::clamp(Value, 1, RowCount());
-    if (Value != TopLine)
-    {
-        TopLine = Value;
-        ScrollChanged();
-        InvalidateAll();
-    }
-}
-
-void TCustomEditControl::TImpl::SetLeftChar(int Value)
-{
-    Value = std::max(Value, 1);
-    if (Value != LeftChar)
-    {
-        LeftChar = Value;
-        ScrollChanged();
-        InvalidateAll();
-    }
-}
-
-void TCustomEditControl::TImpl::EnsureVisible(bool ForceToMiddle)
-{
-    const int Rows = std::max(LinesInWindow, 1);
-    if (Caret.Y < TopLine || Caret.Y >= TopLine + Rows)
-    {
-        if (ForceToMiddle)
-            SetTopLine(Caret.Y - (Rows - 1) / 2);
-        else if (Caret.Y < TopLine)
-            SetTopLine(Caret.Y);
-        else
-            SetTopLine(Caret.Y - Rows + 1);
-    }
-    const int Columns = std::max(CharsInWindow, 1);
-    const int Display = ToDisplay(Caret.Y, Caret.X);
-    if (Display < LeftChar)
-        SetLeftChar(Display);
-    else if (Display >= LeftChar + Columns)
-        SetLeftChar(Display - Columns + 1);
-}
-
-TEditSelectionState TCustomEditControl::TImpl::SelectionState() const noexcept
-{
-    return TEditSelectionState{Caret, BlockBeginAnchor, BlockEndAnchor, SelectionMode};
-}
-
-void TCustomEditControl::TImpl::RestoreSelectionState(const TEditSelectionState &State)
-{
-    if (State.Mode != SelectionMode)
-    {
-        SelectionMode = State.Mode;
-        InvalidateAll();
-    }
-    SetSelection(State.BlockBegin, State.BlockEnd);
-    SetCaret(State.Caret);
-    EnsureVisible(false);
-}
-
-void TCustomEditControl::TImpl::ColumnSpan(int Row, int &FirstCol, int &LastCol) const
-{
-    const int A = ToDisplay(BlockBeginAnchor.Y, BlockBeginAnchor.X);
-    const int B = ToDisplay(BlockEndAnchor.Y, BlockEndAnchor.X);
-    FirstCol = ToByte(Row, std::min(A, B));
-    LastCol = ToByte(Row, std::max(A, B));
-}
-
-// ---------------------------------------------------------------------------------------
-// TImpl: notifications from the line list and the highlighter
-
-void TCustomEditControl::TImpl::InstallLineListHandlers()
-{
-    Lines.OnChanging = [this](TLineList *) {
-        if (!InternalEdit && !ExternalBracketOpen)
-        {
-            ExternalBracketOpen = true;
-            BeginOperation();
-        }
-    };
-    Lines.OnChanged = [this](TLineList *) {
-        if (!InternalEdit && ExternalBracketOpen)
-        {
-            ExternalBracketOpen = false;
-            EndOperation();
-        }
-    };
-    Lines.OnAdded = [this](int Index, std::string_view) {
-        if (!InternalEdit)
-            LinesAdded(Index);
-    };
-    Lines.OnInserted = [this](int Index, std::string_view) {
-        if (!InternalEdit)
-            LinesAdded(Index);
-    };
-    Lines.OnDeleted = [this](int Index) {
-        if (!InternalEdit)
-            LinesDeleted(Index);
-    };
-    Lines.OnPutted = [this](int Index, std::string_view) {
-        if (!InternalEdit)
-            LinePutted(Index);
-    };
-    Lines.OnCleared = [this](TLineList *) {
-        if (!InternalEdit)
-            LinesCleared();
-    };
-}
-
-void TCustomEditControl::TImpl::ExternalChange()
-{
-    // The recorded steps no longer fit the text.
-    if (UndoList.CanUndo() || UndoList.CanRedo())
-        ResetHistory();
-}
-
-void TCustomEditControl::TImpl::LinesAdded(int Index)
-{
-    TEditOperation Operation(*this);
-    const int Added = std::max(LineCount() - KnownLineCount, 1);
-    KnownLineCount = LineCount();
-    if (Bookmarks.AnySet())
-        Bookmarks.RowsInserted(Index + 1, Added);
-    ExternalChange();
-    Rescan(Index);
-    ClampPositions(); // the rows the caret and the anchors are on may hold other text now
-    InvalidateAll();
-}
-
-void TCustomEditControl::TImpl::LinesDeleted(int Index)
-{
-    TEditOperation Operation(*this);
-    const int Deleted = std::max(KnownLineCount - LineCount(), 1);
-    KnownLineCount = LineCount();
-    Bookmarks.RowsDeleted(Index + 1, Deleted);
-    ExternalChange();
-    Rescan(Index);
-    ClampPositions();
-    InvalidateAll();
-}
-
-void TCustomEditControl::TImpl::LinePutted(int Index)
-{
-    TEditOperation Operation(*this);
-    KnownLineCount = LineCount();
-    ExternalChange();
-    Rescan(Index);
-    ClampPositions();
-    InvalidateRows(Index + 1, Index + 1);
-}
-
-void TCustomEditControl::TImpl::LinesCleared()
-{
-    TEditOperation Operation(*this);
-    KnownLineCount = LineCount();
-    Bookmarks.ClearAll();
-    ExternalChange();
-    SetSelection(TPoint{1, 1}, TPoint{1, 1});
-    SetCaret(TPoint{1, 1});
-    SetTopLine(1);
-    SetLeftChar(1);
-    ExtraChanges.Include(scAll);
-    InvalidateAll();
-}
-
-void TCustomEditControl::TImpl::HighlighterChanged(TObject *Sender)
-{
-    TEditOperation Operation(*this);
-    if (dynamic_cast<TCustomHighlighter *>(Sender))
-        RescanAll();
-    InvalidateAll();
-}
-
-void TCustomEditControl::TImpl::Rescan(int FromIndex)
-{
-    if (Highlighter && FromIndex < LineCount())
-        RescanRanges(*Highlighter, Lines, std::max(FromIndex, 0));
-}
-
-void TCustomEditControl::TImpl::RescanAll()
-{
-    ++RangeGeneration;
-    if (Highlighter)
-        ScanAllRanges(*Highlighter, Lines);
-}
-
-// ---------------------------------------------------------------------------------------
-// TCustomEditControl: construction and components
 
 TCustomEditControl::TCustomEditControl() : FImpl(std::make_unique<TImpl>(*this)) {}
 
 TCustomEditControl::~TCustomEditControl()
 {
-    if (FImpl->Highlighter)
-        FImpl->Highlighter->UnhookAttrChangeEvent(this);
-    TLineList &L = FImpl->Lines;
-    L.OnChanging = nullptr;
-    L.OnChanged = nullptr;
-    L.OnAdded = nullptr;
-    L.OnInserted = nullptr;
-    L.OnDeleted = nullptr;
-    L.OnPutted = nullptr;
-    L.OnCleared = nullptr;
+    // TComponent's destructor ends the free notifications.
+    if (FImpl->HookedHighlighter)
+        FImpl->HookedHighlighter->UnhookAttrChangeEvent(this);
+}
+
+void TCustomEditControl::UnhookHighlighter()
+{
+    TImpl &I = *FImpl;
+    if (!I.HookedHighlighter)
+        return;
+    I.HookedHighlighter->UnhookAttrChangeEvent(this);
+    RemoveFreeNotification(I.HookedHighlighter);
+    I.HookedHighlighter = nullptr;
+}
+
+void TCustomEditControl::ShareDocument(TCustomEditControl &Other)
+{
+    TImpl &I = *FImpl;
+    if (Other.FImpl->Document == I.Document)
+        return;
+    UnhookHighlighter();
+    const std::shared_ptr<TEditDocument> Old = I.Document;
+    I.Document = Other.FImpl->Document;
+    I.View.SetDocument(*I.Document);
+    // Watched here too: the document must not keep a highlighter that is gone, whichever
+    // of its controls remain.
+    if (TCustomHighlighter *Highlighter = I.Doc().Highlighter())
+    {
+        Highlighter->HookAttrChangeEvent(this, [&I](TObject *Sender) { I.Doc().HighlighterChanged(Sender); });
+        FreeNotification(Highlighter);
+        I.HookedHighlighter = Highlighter;
+    }
 }
 
 TLineList &TCustomEditControl::Lines()
 {
-    return FImpl->Lines;
+    return FImpl->Doc().Lines();
 }
 
 const TLineList &TCustomEditControl::Lines() const
 {
-    return FImpl->Lines;
+    return FImpl->Doc().Lines();
 }
 
 TByteCount TCustomEditControl::LineLength(TLineNumber Row) const
 {
-    if (Row < 1 || Row > FImpl->LineCount())
+    if (Row < 1 || Row > FImpl->Doc().LineCount())
         return 0;
-    return FImpl->RowLength(Row);
+    return FImpl->Doc().RowLength(Row);
 }
 
 TCustomHighlighter *TCustomEditControl::GetHighlighter() const
 {
-    return FImpl->Highlighter;
+    return FImpl->Doc().Highlighter();
 }
 
 void TCustomEditControl::SetHighlighter(TCustomHighlighter *Value)
 {
     TImpl &I = *FImpl;
-    if (Value == I.Highlighter)
+    if (Value == I.Doc().Highlighter())
         return;
-    TEditOperation Operation(I);
-    if (I.Highlighter)
-    {
-        I.Highlighter->UnhookAttrChangeEvent(this);
-        RemoveFreeNotification(I.Highlighter);
-    }
-    I.Highlighter = Value;
+    TEditOperation Operation(I.View);
+    UnhookHighlighter();
     if (Value)
     {
-        Value->HookAttrChangeEvent(this, [&I](TObject *Sender) { I.HighlighterChanged(Sender); });
+        Value->HookAttrChangeEvent(this, [&I](TObject *Sender) { I.Doc().HighlighterChanged(Sender); });
         FreeNotification(Value);
-        I.RescanAll();
+        I.HookedHighlighter = Value;
     }
-    I.InvalidateAll();
+    I.Doc().SetHighlighter(Value);
 }
 
 TTextSearchCustom *TCustomEditControl::GetSearchEngine() const
@@ -538,12 +126,12 @@ void TCustomEditControl::SetClipboard(TClipboard *Value)
 
 TEditRepaintTarget *TCustomEditControl::GetRepaintTarget() const
 {
-    return FImpl->RepaintTarget;
+    return FImpl->View.RepaintTarget();
 }
 
 void TCustomEditControl::SetRepaintTarget(TEditRepaintTarget *Value)
 {
-    FImpl->RepaintTarget = Value;
+    FImpl->View.SetRepaintTarget(Value);
 }
 
 void TCustomEditControl::Notification(TComponent *Component, TOperation Operation)
@@ -551,11 +139,12 @@ void TCustomEditControl::Notification(TComponent *Component, TOperation Operatio
     TComponent::Notification(Component, Operation);
     if (Operation != TOperation::opRemove)
         return;
-    if (FImpl->Highlighter && static_cast<TComponent *>(FImpl->Highlighter) == Component)
+    if (FImpl->HookedHighlighter && static_cast<TComponent *>(FImpl->HookedHighlighter) == Component)
     {
         // The highlighter is being destroyed: it needs no unhooking.
-        FImpl->Highlighter = nullptr;
-        FImpl->InvalidateAll();
+        if (FImpl->Doc().Highlighter() == FImpl->HookedHighlighter)
+            FImpl->Doc().SetHighlighter(nullptr);
+        FImpl->HookedHighlighter = nullptr;
     }
     if (FImpl->SearchEngine && static_cast<TComponent *>(FImpl->SearchEngine) == Component)
         FImpl->SearchEngine = nullptr;
@@ -566,53 +155,52 @@ void TCustomEditControl::Notification(TComponent *Component, TOperation Operatio
 
 TByteColumn TCustomEditControl::GetCaretX() const
 {
-    return FImpl->Caret.X;
+    return FImpl->View.Caret().X;
 }
 
 TLineNumber TCustomEditControl::GetCaretY() const
 {
-    return FImpl->Caret.Y;
+    return FImpl->View.Caret().Y;
 }
 
 TPoint TCustomEditControl::GetCaretXY() const
 {
-    return FImpl->Caret;
+    return FImpl->View.Caret();
 }
 
 void TCustomEditControl::SetCaretX(TByteColumn Value)
 {
-    SetCaretXY(TPoint{Value, FImpl->Caret.Y});
+    SetCaretXY(TPoint{Value, FImpl->View.Caret().Y});
 }
 
 void TCustomEditControl::SetCaretY(TLineNumber Value)
 {
-    SetCaretXY(TPoint{FImpl->Caret.X, Value});
+    SetCaretXY(TPoint{FImpl->View.Caret().X, Value});
 }
 
 void TCustomEditControl::SetCaretXY(TPoint Value)
 {
-    TEditOperation Operation(*FImpl);
-    FImpl->SetCaret(Value);
-    FImpl->EnsureVisible(false);
+    TEditOperation Operation(FImpl->View);
+    FImpl->View.SetCaret(Value);
+    FImpl->View.EnsureVisible(false);
 }
 
 void TCustomEditControl::PlaceCaretDirect(TPoint Value)
 {
-    FImpl->Caret = FImpl->Clamp(Value);
-    FImpl->KeptDisplayX = 0;
+    FImpl->View.PlaceCaret(Value);
 }
 
 void TCustomEditControl::UpdateCaret()
 {
-    TEditOperation Operation(*FImpl);
-    FImpl->ClampPositions();
-    FImpl->CaretChanged();
+    TEditOperation Operation(FImpl->View);
+    FImpl->View.ClampPositions();
+    FImpl->View.CaretChanged();
 }
 
 void TCustomEditControl::MoveCaretAndSelection(TPoint P, bool ExtendSelection)
 {
-    TEditOperation Operation(*FImpl);
-    FImpl->MoveCaret(P, ExtendSelection);
+    TEditOperation Operation(FImpl->View);
+    FImpl->View.MoveCaret(P, ExtendSelection);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -620,91 +208,131 @@ void TCustomEditControl::MoveCaretAndSelection(TPoint P, bool ExtendSelection)
 
 bool TCustomEditControl::GetSelAvail() const
 {
-    return FImpl->SelAvail();
+    return FImpl->View.SelAvail();
 }
 
 TPoint TCustomEditControl::GetBlockBegin() const
 {
-    return FImpl->SelBegin();
+    return FImpl->View.SelBegin();
 }
 
 TPoint TCustomEditControl::GetBlockEnd() const
 {
-    return FImpl->SelEnd();
+    return FImpl->View.SelEnd();
 }
 
 void TCustomEditControl::SetBlockBegin(TPoint Value)
 {
-    TEditOperation Operation(*FImpl);
-    FImpl->SetSelection(Value, Value);
+    TEditOperation Operation(FImpl->View);
+    FImpl->View.SetSelection(Value, Value);
 }
 
 void TCustomEditControl::SetBlockEnd(TPoint Value)
 {
-    TEditOperation Operation(*FImpl);
-    FImpl->SetSelection(FImpl->BlockBeginAnchor, Value);
+    TEditOperation Operation(FImpl->View);
+    FImpl->View.SetSelection(FImpl->View.BlockBeginAnchor(), Value);
 }
 
 void TCustomEditControl::SetSelection(TPoint BeginAnchor, TPoint EndAnchor)
 {
-    TEditOperation Operation(*FImpl);
-    FImpl->SetSelection(BeginAnchor, EndAnchor);
+    TEditOperation Operation(FImpl->View);
+    FImpl->View.SetSelection(BeginAnchor, EndAnchor);
 }
 
 TSelectionMode TCustomEditControl::GetSelectionMode() const
 {
-    return FImpl->SelectionMode;
+    return FImpl->View.SelectionMode();
 }
 
 void TCustomEditControl::SetSelectionMode(TSelectionMode Value)
 {
-    if (Value == FImpl->SelectionMode)
+    if (Value == FImpl->View.SelectionMode())
         return;
-    TEditOperation Operation(*FImpl);
-    FImpl->SelectionMode = Value;
-    if (FImpl->SelAvail())
-        FImpl->InvalidateRows(FImpl->SelBegin().Y, FImpl->SelEnd().Y);
+    TEditOperation Operation(FImpl->View);
+    FImpl->View.SetSelectionMode(Value);
 }
+
+namespace
+{
+
+void AppendLineBreak(std::string &Text)
+{
+    Text.push_back('\r');
+    Text.push_back('\n');
+}
+
+// Fills a string sized beforehand to at least its final length: one copy per piece and
+// no growth check per row, for selections of millions of rows.
+class TTextFiller
+{
+  public:
+    TTextFiller(std::string &Text, std::size_t Size) : FText(Text)
+    {
+        FText.reserve(Size);
+        LargeBlock::AdviseHugePages(FText.data(), FText.capacity());
+        FText.resize(Size);
+        FOut = FText.data();
+    }
+    void Append(std::string_view Piece)
+    {
+        if (!Piece.empty())
+            std::memcpy(FOut, Piece.data(), Piece.size());
+        FOut += Piece.size();
+    }
+    void LineBreak()
+    {
+        FOut[0] = '\r';
+        FOut[1] = '\n';
+        FOut += 2;
+    }
+    void Finish() { FText.resize(static_cast<std::size_t>(FOut - FText.data())); }
+
+  private:
+    std::string &FText;
+    char *FOut = nullptr;
+};
+
+} // namespace
 
 std::string TCustomEditControl::GetSelText() const
 {
     const TImpl &I = *FImpl;
-    if (!I.SelAvail())
+    if (!I.View.SelAvail())
         return std::string();
-    const TPoint B = I.SelBegin();
-    const TPoint E = I.SelEnd();
+    const TPoint B = I.View.SelBegin();
+    const TPoint E = I.View.SelEnd();
     std::string Result;
-    switch (I.SelectionMode)
+    switch (I.View.SelectionMode())
     {
     case TSelectionMode::smNormal: {
         if (B.Y == E.Y)
-            return std::string(I.RowText(B.Y).substr(B.X - 1, E.X - B.X));
+            return std::string(I.Doc().RowText(B.Y).substr(B.X - 1, E.X - B.X));
         std::size_t Size = 0;
         for (int Row = B.Y; Row <= E.Y; ++Row)
-            Size += I.RowText(Row).size() + 2;
-        Result.reserve(Size);
-        LargeBlock::AdviseHugePages(Result.data(), Result.capacity());
-        Result.append(I.RowText(B.Y).substr(B.X - 1));
+            Size += I.Doc().RowText(Row).size() + 2;
+        TTextFiller Filler(Result, Size);
+        Filler.Append(I.Doc().RowText(B.Y).substr(B.X - 1));
         for (int Row = B.Y + 1; Row < E.Y; ++Row)
         {
-            Result.append("\r\n");
-            Result.append(I.RowText(Row));
+            Filler.LineBreak();
+            Filler.Append(I.Doc().RowText(Row));
         }
-        Result.append("\r\n");
-        Result.append(I.RowText(E.Y).substr(0, E.X - 1));
+        Filler.LineBreak();
+        Filler.Append(I.Doc().RowText(E.Y).substr(0, E.X - 1));
+        Filler.Finish();
         break;
     }
     case TSelectionMode::smLine: {
         std::size_t Size = 0;
         for (int Row = B.Y; Row <= E.Y; ++Row)
-            Size += I.RowText(Row).size() + 2;
-        Result.reserve(Size);
-        LargeBlock::AdviseHugePages(Result.data(), Result.capacity());
+            Size += I.Doc().RowText(Row).size() + 2;
+        TTextFiller Filler(Result, Size);
         for (int Row = B.Y; Row <= E.Y; ++Row)
         {
-            Result.append(I.RowText(Row));
-            Result.append("\r\n");
+            Filler.Append(I.Doc().RowText(Row));
+            Filler.LineBreak();
         }
+        Filler.Finish();
         break;
     }
     case TSelectionMode::smColumn: {
@@ -712,10 +340,10 @@ std::string TCustomEditControl::GetSelText() const
         {
             int First = 0;
             int Last = 0;
-            I.ColumnSpan(Row, First, Last);
+            I.View.ColumnSpan(Row, First, Last);
             if (Row > B.Y)
-                Result.append("\r\n");
-            Result.append(I.RowText(Row).substr(First - 1, Last - First));
+                AppendLineBreak(Result);
+            Result.append(I.Doc().RowText(Row).substr(First - 1, Last - First));
         }
         break;
     }
@@ -725,24 +353,24 @@ std::string TCustomEditControl::GetSelText() const
 
 void TCustomEditControl::SelectAll()
 {
-    TEditOperation Operation(*FImpl);
-    const TPoint End = FImpl->DocumentEnd();
-    FImpl->SetSelection(TPoint{1, 1}, End);
-    FImpl->SetCaret(End);
-    FImpl->EnsureVisible(false);
+    TEditOperation Operation(FImpl->View);
+    const TPoint End = FImpl->Doc().DocumentEnd();
+    FImpl->View.SetSelection(TPoint{1, 1}, End);
+    FImpl->View.SetCaret(End);
+    FImpl->View.EnsureVisible(false);
 }
 
 bool TCustomEditControl::GetSelectionInRow(TLineNumber Row, TByteColumn &FirstCol, TByteColumn &LastCol) const
 {
     const TImpl &I = *FImpl;
-    if (!I.SelAvail() || Row < 1 || Row > I.RowCount())
+    if (!I.View.SelAvail() || Row < 1 || Row > I.Doc().RowCount())
         return false;
-    const TPoint B = I.SelBegin();
-    const TPoint E = I.SelEnd();
+    const TPoint B = I.View.SelBegin();
+    const TPoint E = I.View.SelEnd();
     if (Row < B.Y || Row > E.Y)
         return false;
-    const int Length = I.RowLength(Row);
-    switch (I.SelectionMode)
+    const int Length = I.Doc().RowLength(Row);
+    switch (I.View.SelectionMode())
     {
     case TSelectionMode::smNormal:
         FirstCol = Row == B.Y ? B.X : 1;
@@ -753,7 +381,7 @@ bool TCustomEditControl::GetSelectionInRow(TLineNumber Row, TByteColumn &FirstCo
         LastCol = Length + 2;
         break;
     case TSelectionMode::smColumn:
-        I.ColumnSpan(Row, FirstCol, LastCol);
+        I.View.ColumnSpan(Row, FirstCol, LastCol);
         break;
     }
     return FirstCol < LastCol;
@@ -764,40 +392,35 @@ bool TCustomEditControl::GetSelectionInRow(TLineNumber Row, TByteColumn &FirstCo
 
 bool TCustomEditControl::GetModified() const
 {
-    return FImpl->Modified;
+    return FImpl->Doc().Modified();
 }
 
 void TCustomEditControl::SetModified(bool Value)
 {
-    TEditOperation Operation(*FImpl);
-    FImpl->SavedStateId = Value ? -1 : FImpl->UndoList.CurrentStateId();
-    FImpl->Modified = Value;
+    TEditOperation Operation(FImpl->View);
+    FImpl->Doc().SetModified(Value);
 }
 
 bool TCustomEditControl::GetReadOnly() const
 {
-    return FImpl->ReadOnly;
+    return FImpl->View.ReadOnly();
 }
 
 void TCustomEditControl::SetReadOnly(bool Value)
 {
-    TEditOperation Operation(*FImpl);
-    FImpl->ReadOnly = Value;
+    TEditOperation Operation(FImpl->View);
+    FImpl->View.SetReadOnly(Value);
 }
 
 bool TCustomEditControl::GetInsertMode() const
 {
-    return FImpl->InsertMode;
+    return FImpl->View.InsertMode();
 }
 
 void TCustomEditControl::SetInsertMode(bool Value)
 {
-    TEditOperation Operation(*FImpl);
-    if (Value != FImpl->InsertMode)
-    {
-        FImpl->InsertMode = Value;
-        FImpl->CaretChanged(); // the caret's shape shows the mode
-    }
+    TEditOperation Operation(FImpl->View);
+    FImpl->View.SetInsertMode(Value);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -805,48 +428,44 @@ void TCustomEditControl::SetInsertMode(bool Value)
 
 bool TCustomEditControl::IsBookmark(int BookMark) const
 {
-    return FImpl->Bookmarks.IsSet(BookMark);
+    return FImpl->Doc().Bookmarks().IsSet(BookMark);
 }
 
 void TCustomEditControl::SetBookMark(int BookMark, TByteColumn X, TLineNumber Y)
 {
     TImpl &I = *FImpl;
-    if (!TEditBookmarks::ValidNumber(BookMark) || Y < 1 || Y > I.RowCount())
+    if (!TEditBookmarks::ValidNumber(BookMark) || Y < 1 || Y > I.Doc().RowCount())
         return;
-    TEditOperation Operation(I);
-    ClearBookMark(BookMark);
-    I.Bookmarks.Set(BookMark, TPoint{std::max(X, 1), Y});
-    I.InvalidateRows(Y, Y);
+    TEditOperation Operation(I.View);
+    I.Doc().SetBookmark(BookMark, TPoint{std::max(X, 1), Y});
 }
 
 void TCustomEditControl::ClearBookMark(int BookMark)
 {
     TImpl &I = *FImpl;
-    if (!I.Bookmarks.IsSet(BookMark))
+    if (!I.Doc().Bookmarks().IsSet(BookMark))
         return;
-    TEditOperation Operation(I);
-    const int Row = I.Bookmarks.Get(BookMark).Y;
-    I.Bookmarks.Clear(BookMark);
-    I.InvalidateRows(Row, Row);
+    TEditOperation Operation(I.View);
+    I.Doc().ClearBookmark(BookMark);
 }
 
 void TCustomEditControl::GotoBookMark(int BookMark)
 {
     TImpl &I = *FImpl;
-    if (!I.Bookmarks.IsSet(BookMark))
+    if (!I.Doc().Bookmarks().IsSet(BookMark))
         return;
-    const TPoint Mark = I.Bookmarks.Get(BookMark);
-    if (Mark.Y > I.RowCount())
+    const TPoint Mark = I.Doc().Bookmarks().Get(BookMark);
+    if (Mark.Y > I.Doc().RowCount())
         return;
-    TEditOperation Operation(I);
-    I.MoveCaret(Mark, false);
+    TEditOperation Operation(I.View);
+    I.View.MoveCaret(Mark, false);
 }
 
 bool TCustomEditControl::GetBookMark(int BookMark, TByteColumn &X, TLineNumber &Y) const
 {
-    if (!FImpl->Bookmarks.IsSet(BookMark))
+    if (!FImpl->Doc().Bookmarks().IsSet(BookMark))
         return false;
-    const TPoint Mark = FImpl->Bookmarks.Get(BookMark);
+    const TPoint Mark = FImpl->Doc().Bookmarks().Get(BookMark);
     X = Mark.X;
     Y = Mark.Y;
     return true;
@@ -854,7 +473,67 @@ bool TCustomEditControl::GetBookMark(int BookMark, TByteColumn &X, TLineNumber &
 
 int TCustomEditControl::BookmarkOnRow(TLineNumber Row) const
 {
-    return FImpl->Bookmarks.OnRow(Row);
+    return FImpl->Doc().Bookmarks().OnRow(Row);
+}
+
+// ---------------------------------------------------------------------------------------
+// Undo
+
+void TCustomEditControl::Undo()
+{
+    TImpl &I = *FImpl;
+    if (I.View.ReadOnly() || !I.Doc().CanUndo())
+        return;
+    TEditOperation Operation(I.View);
+    I.View.Undo();
+}
+
+void TCustomEditControl::Redo()
+{
+    TImpl &I = *FImpl;
+    if (I.View.ReadOnly() || !I.Doc().CanRedo())
+        return;
+    TEditOperation Operation(I.View);
+    I.View.Redo();
+}
+
+bool TCustomEditControl::CanUndo() const
+{
+    return !FImpl->View.ReadOnly() && FImpl->Doc().CanUndo();
+}
+
+bool TCustomEditControl::CanRedo() const
+{
+    return !FImpl->View.ReadOnly() && FImpl->Doc().CanRedo();
+}
+
+void TCustomEditControl::ClearUndo()
+{
+    TEditOperation Operation(FImpl->View);
+    FImpl->Doc().ClearUndo();
+}
+
+void TCustomEditControl::BeginUndoBlock()
+{
+    TEditOperation Operation(FImpl->View);
+    FImpl->Doc().BeginStep(false, FImpl->View.SelectionState());
+}
+
+void TCustomEditControl::EndUndoBlock() noexcept
+{
+    TEditOperation Operation(FImpl->View);
+    FImpl->Doc().EndStep(FImpl->View.SelectionState());
+}
+
+void TCustomEditControl::ReplaceLineText(TLineIndex Index, std::string_view NewText)
+{
+    TImpl &I = *FImpl;
+    if (Index < 0 || Index >= I.Doc().LineCount())
+        throw ELineList(Index);
+    if (I.View.ReadOnly())
+        return;
+    TEditOperation Operation(I.View);
+    I.View.ReplaceLine(Index + 1, NewText);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -862,50 +541,50 @@ int TCustomEditControl::BookmarkOnRow(TLineNumber Row) const
 
 TLineNumber TCustomEditControl::GetTopLine() const
 {
-    return FImpl->TopLine;
+    return FImpl->View.TopLine();
 }
 
 void TCustomEditControl::SetTopLine(TLineNumber Value)
 {
-    TEditOperation Operation(*FImpl);
-    FImpl->SetTopLine(Value);
+    TEditOperation Operation(FImpl->View);
+    FImpl->View.SetTopLine(Value);
 }
 
 TDisplayColumn TCustomEditControl::GetLeftChar() const
 {
-    return FImpl->LeftChar;
+    return FImpl->View.LeftChar();
 }
 
 void TCustomEditControl::SetLeftChar(TDisplayColumn Value)
 {
-    TEditOperation Operation(*FImpl);
-    FImpl->SetLeftChar(Value);
+    TEditOperation Operation(FImpl->View);
+    FImpl->View.SetLeftChar(Value);
 }
 
 int TCustomEditControl::GetLinesInWindow() const
 {
-    return FImpl->LinesInWindow;
+    return FImpl->View.LinesInWindow();
 }
 
 void TCustomEditControl::SetLinesInWindow(int Value)
 {
-    FImpl->LinesInWindow = std::max(Value, 1);
+    FImpl->View.SetLinesInWindow(Value);
 }
 
 int TCustomEditControl::GetCharsInWindow() const
 {
-    return FImpl->CharsInWindow;
+    return FImpl->View.CharsInWindow();
 }
 
 void TCustomEditControl::SetCharsInWindow(int Value)
 {
-    FImpl->CharsInWindow = std::max(Value, 1);
+    FImpl->View.SetCharsInWindow(Value);
 }
 
 void TCustomEditControl::EnsureCursorPosVisibleEx(bool ForceToMiddle)
 {
-    TEditOperation Operation(*FImpl);
-    FImpl->EnsureVisible(ForceToMiddle);
+    TEditOperation Operation(FImpl->View);
+    FImpl->View.EnsureVisible(ForceToMiddle);
 }
 
 void TCustomEditControl::EnsureCursorPosVisible()
@@ -915,42 +594,39 @@ void TCustomEditControl::EnsureCursorPosVisible()
 
 int TCustomEditControl::GetTabWidth() const
 {
-    return FImpl->TabWidth;
+    return FImpl->View.TabWidth();
 }
 
 void TCustomEditControl::SetTabWidth(int Value)
 {
     Value = std::max(Value, 1);
-    if (Value == FImpl->TabWidth)
+    if (Value == FImpl->View.TabWidth())
         return;
-    TEditOperation Operation(*FImpl);
-    FImpl->TabWidth = Value;
-    FImpl->Lines.SetTabWidth(Value);
-    FImpl->InvalidateAll();
+    TEditOperation Operation(FImpl->View);
+    FImpl->View.SetTabWidth(Value);
 }
 
 TDisplayColumn TCustomEditControl::BufferToDisplayColumn(TLineNumber Row, TByteColumn ByteColumn) const
 {
-    return FImpl->ToDisplay(Row, std::max(ByteColumn, 1));
+    return FImpl->View.ToDisplay(Row, std::max(ByteColumn, 1));
 }
 
 TByteColumn TCustomEditControl::DisplayToBufferColumn(TLineNumber Row, TDisplayColumn DisplayColumn) const
 {
-    return FImpl->ToByte(Row, std::max(DisplayColumn, 1));
+    return FImpl->View.ToByte(Row, std::max(DisplayColumn, 1));
 }
 
 const TFont &TCustomEditControl::GetFont() const
 {
-    return FImpl->Font;
+    return FImpl->View.Font();
 }
 
 void TCustomEditControl::SetFont(const TFont &Value)
 {
-    if (Value == FImpl->Font)
+    if (Value == FImpl->View.Font())
         return;
-    TEditOperation Operation(*FImpl);
-    FImpl->Font.Assign(Value);
-    FImpl->InvalidateAll();
+    TEditOperation Operation(FImpl->View);
+    FImpl->View.SetFont(Value);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -958,20 +634,17 @@ void TCustomEditControl::SetFont(const TFont &Value)
 
 void TCustomEditControl::IncPaintLock()
 {
-    ++FImpl->PaintLock;
+    FImpl->View.IncPaintLock();
 }
 
 void TCustomEditControl::DecPaintLock() noexcept
 {
-    if (FImpl->PaintLock == 0)
-        return;
-    if (--FImpl->PaintLock == 0 && FImpl->OperationDepth == 0)
-        FImpl->Flush();
+    FImpl->View.DecPaintLock();
 }
 
 int TCustomEditControl::GetPaintLock() const
 {
-    return FImpl->PaintLock;
+    return FImpl->View.PaintLock();
 }
 
 void TCustomEditControl::DoOnPaintTransient(TTransientType TransientType)

@@ -4,6 +4,11 @@
 // redo, bookmarks, view geometry, paint lock and status-change notification. The Qt
 // widget (TEditControl) derives from it, paints it and feeds it input.
 //
+// It composes a document (TEditDocument: lines, primitive edits, undo, modified state,
+// ranges, bookmarks) and one view of it (TEditView: caret, selection, scrolling, paint
+// lock, status reports). ShareDocument makes it a further view of another control's
+// document.
+//
 // Positions are TPoint (X column, Y row), both 1-based; a column is a byte position in
 // the stored line (TByteColumn; a row is a TLineNumber), so the caret's X runs from 1
 // to line length + 1 and its Y from 1 to the line count (1 in a document of no
@@ -257,7 +262,15 @@ class TCustomEditControl : public TComponent, public TSelTextTarget
   protected:
     void Notification(TComponent *Component, TOperation Operation) override;
 
+  public:
+    // Makes this control a further view of Other's document (the editor window uses one
+    // view): both show and edit the same text, undo history, modified state and
+    // bookmarks; each keeps its own caret, selection, view and status reports. The
+    // highlighter is the document's; this control's own document is dropped.
+    void ShareDocument(TCustomEditControl &Other);
+
   private:
+    void UnhookHighlighter();
     struct TImpl;
     friend class TEditOperation;
     friend class TEditUndoStep;

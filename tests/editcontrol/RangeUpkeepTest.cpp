@@ -12,6 +12,8 @@
 
 #include <memory>
 #include <random>
+#include <stdexcept>
+#include <string_view>
 
 using namespace EditTest;
 
@@ -205,4 +207,55 @@ TEST(EditComponents, DestroyedHighlighterAndEngineAreDropped)
     Shared.Touch();
     Control.SetHighlighter(&Shared);
     EXPECT_EQ(Control.GetHighlighter(), &Shared);
+}
+
+namespace
+{
+
+// Fails every scan while Fail is set.
+class TFailingHighlighter : public TBraceHighlighter
+{
+  public:
+    void SetLine(std::string_view Text, int LineNumber) override
+    {
+        if (Fail)
+            throw std::runtime_error("highlighter failed");
+        TBraceHighlighter::SetLine(Text, LineNumber);
+    }
+    bool Fail = false;
+};
+
+} // namespace
+
+TEST(EditRanges, UndoAndRedoWithAFailingHighlighterApplyTheWholeStep)
+{
+    TCustomEditControl Control;
+    TFailingHighlighter Highlighter;
+    SetRows(Control, {"a", "b", "c"});
+    Control.SetHighlighter(&Highlighter);
+    Control.BeginUndoBlock();
+    Control.SetCaretXY(TPoint{1, 1});
+    Control.ExecuteCommand(ecChar, '{');
+    Control.SetCaretXY(TPoint{1, 3});
+    Control.ExecuteCommand(ecLineBreak);
+    Control.EndUndoBlock();
+    ASSERT_EQ(Joined(Control), "{a|b||c");
+
+    // The step's every change is taken back (or made again), the failure reported once,
+    // and the caret restored.
+    Highlighter.Fail = true;
+    EXPECT_THROW(Control.Undo(), std::runtime_error);
+    EXPECT_EQ(Joined(Control), "a|b|c");
+    EXPECT_FALSE(Control.CanUndo());
+    EXPECT_TRUE(Control.CanRedo());
+    EXPECT_EQ(Control.GetCaretXY(), (TPoint{1, 1}));
+    EXPECT_THROW(Control.Redo(), std::runtime_error);
+    EXPECT_EQ(Joined(Control), "{a|b||c");
+    EXPECT_EQ(Control.GetCaretXY(), (TPoint{1, 4}));
+
+    Highlighter.Fail = false;
+    Control.Undo();
+    EXPECT_EQ(Joined(Control), "a|b|c");
+    Control.Redo();
+    EXPECT_EQ(Joined(Control), "{a|b||c");
 }

@@ -1,8 +1,8 @@
-// The primitive edits of the editor control's model and its undo history.
+// The primitive edits of the editor control's document and its undo history.
 //
 // Every change of the text is one of: insert pieces at a point, delete between two
-// points, replace one row. Each keeps the bookmarks, the repaint requests and the
-// highlighter ranges right:
+// points, replace one row. Each keeps the bookmarks and the highlighter ranges right and
+// tells the observers what changed (one TEditDocumentChange).
 //
 // Range invariant: after every primitive, each stored range is the highlighter's state
 // after that row of the current text. A primitive leaves in the edited row the range
@@ -12,10 +12,9 @@
 // changed. An undo that restores deleted rows puts their saved ranges back with them (the
 // text is the same, so are its ranges) and rescans only from the row below them.
 
-#include "TCustomEditControl.h"
+#include "TEditDocument.h"
 
 #include "TCustomHighlighter.h"
-#include "TEditControlImpl.h"
 #include "TFlagScope.h"
 #include "TextLimits.h"
 
@@ -43,15 +42,14 @@ TEditText SplitIntoPieces(std::string_view Text)
 // ---------------------------------------------------------------------------------------
 // Primitive edits
 
-TPoint TCustomEditControl::TImpl::RawInsert(TPoint At, const TEditText &Pieces, const TEditRangeRuns *Ranges,
-                                            bool *AddedFirstRow)
+TPoint TEditDocument::RawInsert(TPoint At, const TEditText &Pieces, const TEditRangeRuns *Ranges, bool *AddedFirstRow)
 {
-    TFlagScope Internal(InternalEdit); // the model's own change, not one from outside
+    TFlagScope Internal(FInternalEdit); // the document's own change, not one from outside
     if (AddedFirstRow)
         *AddedFirstRow = false;
     if (LineCount() == 0)
     {
-        Lines.Add(std::string_view());
+        FLines.Add(std::string_view());
         if (AddedFirstRow)
             *AddedFirstRow = true;
     }
@@ -67,11 +65,12 @@ TPoint TCustomEditControl::TImpl::RawInsert(TPoint At, const TEditText &Pieces, 
         std::string NewLine;
         NewLine.reserve(Line.size() + Piece.size());
         NewLine.append(Line.substr(0, At.X - 1)).append(Piece).append(Line.substr(At.X - 1));
-        Lines.Put(Index, NewLine);
-        InvalidateRows(At.Y, At.Y);
-        KnownLineCount = LineCount();
+        FLines.Put(Index, NewLine);
+        FKnownLineCount = LineCount();
+        const TPoint End{At.X + static_cast<int>(Piece.size()), At.Y};
+        NotifyEdit(At, At, End, false);
         Rescan(Index);
-        return TPoint{At.X + static_cast<int>(Piece.size()), At.Y};
+        return End;
     }
     {
         const int Added = Pieces.Count() - 1;
@@ -81,29 +80,30 @@ TPoint TCustomEditControl::TImpl::RawInsert(TPoint At, const TEditText &Pieces, 
         std::string Last;
         Last.reserve(Pieces.Last().size() + Line.size() - (At.X - 1));
         Last.append(Pieces.Last()).append(Line.substr(At.X - 1));
-        const TLineRange OldRange = Lines.GetRange(Index);
+        const TLineRange OldRange = FLines.GetRange(Index);
         {
             // One bracket around the whole insertion: the rows between arrive through
             // one block insertion and a Put each, with no copy of their text here.
-            TUpdateBracket Bracket(Lines);
-            Lines.Put(Index, First);
-            Lines.InsertLines(Index + 1, Added);
+            TUpdateBracket Bracket(FLines);
+            FLines.Put(Index, First);
+            FLines.InsertLines(Index + 1, Added);
             for (int Row = 1; Row < Added; ++Row)
-                Lines.Put(Index + Row, Pieces.Piece(Row));
-            Lines.Put(Index + Added, Last);
+                FLines.Put(Index + Row, Pieces.Piece(Row));
+            FLines.Put(Index + Added, Last);
         }
         // A line break inserted at a row's start moves that row's bookmark down with it.
         if (At.X == 1 && Pieces.Last().empty())
-            Bookmarks.RowsInserted(At.Y, Added);
+            FBookmarks.RowsInserted(At.Y, Added);
         else
-            Bookmarks.RowsInserted(At.Y + 1, Added);
-        InvalidateAll();
-        KnownLineCount = LineCount();
-        if (Highlighter)
+            FBookmarks.RowsInserted(At.Y + 1, Added);
+        FKnownLineCount = LineCount();
+        const TPoint End{static_cast<int>(Pieces.Last().size()) + 1, At.Y + Added};
+        NotifyEdit(At, At, End, true);
+        if (FHighlighter)
         {
             if (Ranges && Ranges->Count() == Added + 1)
             {
-                Ranges->ForEach([&](int Row, TLineRange Range) { Lines.PutRange(Index + Row, Range); });
+                Ranges->ForEach([&](int Row, TLineRange Range) { FLines.PutRange(Index + Row, Range); });
                 Rescan(Index + Added + 1);
             }
             else
@@ -111,18 +111,18 @@ TPoint TCustomEditControl::TImpl::RawInsert(TPoint At, const TEditText &Pieces, 
                 // The rows from the block insertion hold 0, which no scan produces; the
                 // first row is marked too. The last new row ends where the split row
                 // ended: the rows below were scanned from that state.
-                Lines.PutRange(Index, NotScannedRange);
-                Lines.PutRange(Index + Added, OldRange);
+                FLines.PutRange(Index, NotScannedRange);
+                FLines.PutRange(Index + Added, OldRange);
                 Rescan(Index);
             }
         }
-        return TPoint{static_cast<int>(Pieces.Last().size()) + 1, At.Y + Added};
+        return End;
     }
 }
 
-void TCustomEditControl::TImpl::RawDelete(TPoint B, TPoint E, TEditText *Pieces, TEditRangeRuns *Ranges)
+void TEditDocument::RawDelete(TPoint B, TPoint E, TEditText *Pieces, TEditRangeRuns *Ranges)
 {
-    TFlagScope Internal(InternalEdit); // the model's own change, not one from outside
+    TFlagScope Internal(FInternalEdit); // the document's own change, not one from outside
     if (Pieces)
         Pieces->Clear();
     if (Ranges)
@@ -142,8 +142,8 @@ void TCustomEditControl::TImpl::RawDelete(TPoint B, TPoint E, TEditText *Pieces,
         std::string NewLine;
         NewLine.reserve(Line.size() - (E.X - B.X));
         NewLine.append(Line.substr(0, B.X - 1)).append(Line.substr(E.X - 1));
-        Lines.Put(Index, NewLine);
-        InvalidateRows(B.Y, B.Y);
+        FLines.Put(Index, NewLine);
+        NotifyEdit(B, E, B, false);
         Rescan(Index);
         return;
     }
@@ -160,54 +160,54 @@ void TCustomEditControl::TImpl::RawDelete(TPoint B, TPoint E, TEditText *Pieces,
             Pieces->Append(RowText(Row));
         Pieces->Append(LastLine.substr(0, E.X - 1));
     }
-    if (Ranges && Highlighter)
+    if (Ranges && FHighlighter)
     {
         for (int Row = B.Y; Row <= E.Y; ++Row)
-            Ranges->Push(Lines.GetRange(Row - 1));
+            Ranges->Push(FLines.GetRange(Row - 1));
     }
     std::string Joined;
     Joined.reserve(B.X - 1 + LastLine.size() - (E.X - 1));
     Joined.append(FirstLine.substr(0, B.X - 1)).append(LastLine.substr(E.X - 1));
-    const TLineRange LastRange = Lines.GetRange(E.Y - 1);
+    const TLineRange LastRange = FLines.GetRange(E.Y - 1);
     const int Removed = E.Y - B.Y;
     {
-        TUpdateBracket Bracket(Lines);
-        Lines.DeleteLines(Index + 1, Removed);
-        Lines.Put(Index, Joined);
+        TUpdateBracket Bracket(FLines);
+        FLines.DeleteLines(Index + 1, Removed);
+        FLines.Put(Index, Joined);
     }
     // Deleting whole rows (both ends at column 1) removes those rows' bookmarks and
     // moves the end row's up; otherwise the end row joins the begin row and goes.
     if (B.X == 1 && E.X == 1)
-        Bookmarks.RowsDeleted(B.Y, Removed);
+        FBookmarks.RowsDeleted(B.Y, Removed);
     else
-        Bookmarks.RowsDeleted(B.Y + 1, Removed);
-    InvalidateAll();
-    KnownLineCount = LineCount();
+        FBookmarks.RowsDeleted(B.Y + 1, Removed);
+    FKnownLineCount = LineCount();
+    NotifyEdit(B, E, B, true);
     // The rows below were scanned from the state after the last deleted row.
-    Lines.PutRange(Index, LastRange);
+    FLines.PutRange(Index, LastRange);
     Rescan(Index);
 }
 
-void TCustomEditControl::TImpl::RawReplaceLine(int Row, std::string_view Text)
+void TEditDocument::RawReplaceLine(int Row, std::string_view Text)
 {
-    TFlagScope Internal(InternalEdit); // the model's own change, not one from outside
-    Lines.Put(Row - 1, Text);
-    InvalidateRows(Row, Row);
-    KnownLineCount = LineCount();
+    TFlagScope Internal(FInternalEdit); // the document's own change, not one from outside
+    FLines.Put(Row - 1, Text);
+    FKnownLineCount = LineCount();
+    NotifyEdit(TPoint{1, Row}, TPoint{1, Row}, TPoint{1, Row}, false);
     Rescan(Row - 1);
 }
 
 // ---------------------------------------------------------------------------------------
 // Recorded edits
 
-TEditChange &TCustomEditControl::TImpl::RecordChange()
+TEditChange &TEditDocument::RecordChange()
 {
-    if (!GroupOpen)
+    if (!FGroupOpen)
     {
-        UndoList.Push(StepTyping, UndoBlockDepth > 0 ? BlockBefore : SelectionState());
-        GroupOpen = true;
+        FUndoList.Push(FStepTyping, FBlockBefore);
+        FGroupOpen = true;
     }
-    TEditChange &Change = UndoList.Top().Changes.emplace_back();
+    TEditChange &Change = FUndoList.Top().Changes.emplace_back();
     return Change;
 }
 
@@ -235,7 +235,7 @@ struct TPiecesShape
 
 } // namespace
 
-void TCustomEditControl::TImpl::CheckEditLimits(TPoint B, TPoint E, const TEditText &Pieces) const
+void TEditDocument::CheckEditLimits(TPoint B, TPoint E, const TEditText &Pieces) const
 {
     TPiecesShape Shape;
     for (int Index = 0; Index < Pieces.Count(); ++Index)
@@ -243,7 +243,7 @@ void TCustomEditControl::TImpl::CheckEditLimits(TPoint B, TPoint E, const TEditT
     CheckEditLimits(B, E, Shape.Count, Shape.First, Shape.Last, Shape.LongestBetween);
 }
 
-void TCustomEditControl::TImpl::CheckEditLimits(TPoint B, TPoint E, std::string_view Text) const
+void TEditDocument::CheckEditLimits(TPoint B, TPoint E, std::string_view Text) const
 {
     // Split as SplitIntoPieces does, without copying.
     TPiecesShape Shape;
@@ -262,8 +262,8 @@ void TCustomEditControl::TImpl::CheckEditLimits(TPoint B, TPoint E, std::string_
     CheckEditLimits(B, E, Shape.Count, Shape.First, Shape.Last, Shape.LongestBetween);
 }
 
-void TCustomEditControl::TImpl::CheckEditLimits(TPoint B, TPoint E, std::size_t Count, std::size_t First,
-                                                std::size_t Last, std::size_t LongestBetween) const
+void TEditDocument::CheckEditLimits(TPoint B, TPoint E, std::size_t Count, std::size_t First, std::size_t Last,
+                                    std::size_t LongestBetween) const
 {
     B = Clamp(B);
     E = Clamp(E);
@@ -282,20 +282,19 @@ void TCustomEditControl::TImpl::CheckEditLimits(TPoint B, TPoint E, std::size_t 
     CheckEditedLineLength(Last + Tail, static_cast<long long>(B.Y + Count - 1));
 }
 
-TPoint TCustomEditControl::TImpl::InsertText(TPoint At, std::string_view Text, bool Typing)
+TPoint TEditDocument::InsertText(TPoint At, std::string_view Text)
 {
-    return InsertPieces(At, SplitIntoPieces(Text), Typing);
+    return InsertPieces(At, SplitIntoPieces(Text));
 }
 
-TPoint TCustomEditControl::TImpl::InsertPieces(TPoint At, TEditText Pieces, bool Typing)
+TPoint TEditDocument::InsertPieces(TPoint At, TEditText Pieces)
 {
     At = Clamp(At);
     CheckEditLimits(At, At, Pieces);
-    TEditUndoStep Step(*this, Typing);
     // Text inserted right where the step's last insertion ended extends that insertion.
-    if (GroupOpen && Pieces.Count() == 1 && !UndoList.Top().Changes.empty())
+    if (FGroupOpen && Pieces.Count() == 1 && !FUndoList.Top().Changes.empty())
     {
-        TEditChange &Last = UndoList.Top().Changes.back();
+        TEditChange &Last = FUndoList.Top().Changes.back();
         if (Last.Kind == TEditChangeKind::ckInsert && Last.Text.Count() == 1 && Last.End == At)
         {
             // Recorded first: a failing rescan inside RawInsert leaves the step complete.
@@ -318,7 +317,7 @@ TPoint TCustomEditControl::TImpl::InsertPieces(TPoint At, TEditText Pieces, bool
     return Change.End;
 }
 
-void TCustomEditControl::TImpl::DeleteText(TPoint B, TPoint E)
+void TEditDocument::DeleteText(TPoint B, TPoint E)
 {
     B = Clamp(B);
     E = Clamp(E);
@@ -327,20 +326,18 @@ void TCustomEditControl::TImpl::DeleteText(TPoint B, TPoint E)
     if (B == E)
         return;
     CheckEditLimits(B, E, std::string_view());
-    TEditUndoStep Step(*this);
     TEditChange &Change = RecordChange();
     Change.Kind = TEditChangeKind::ckDelete;
     Change.Begin = B;
     Change.End = E;
-    Change.RangeGeneration = RangeGeneration;
+    Change.RangeGeneration = FRangeGeneration;
     RawDelete(B, E, &Change.Text, &Change.Ranges);
     UpdateModified();
 }
 
-void TCustomEditControl::TImpl::ReplaceLine(int Row, std::string_view Text)
+void TEditDocument::ReplaceLine(TLineNumber Row, std::string_view Text)
 {
     CheckEditedLineLength(Text.size(), Row);
-    TEditUndoStep Step(*this);
     TEditChange &Change = RecordChange();
     Change.Kind = TEditChangeKind::ckReplaceLine;
     Change.Begin = Change.End = TPoint{1, Row};
@@ -353,176 +350,154 @@ void TCustomEditControl::TImpl::ReplaceLine(int Row, std::string_view Text)
 // ---------------------------------------------------------------------------------------
 // Undo steps
 
-void TCustomEditControl::TImpl::BeginStep(bool Typing)
+void TEditDocument::BeginStep(bool Typing, const TEditSelectionState &State)
 {
-    if (UndoBlockDepth++ > 0)
+    if (FUndoBlockDepth++ > 0)
     {
-        if (RecaptureBlockBefore && !GroupOpen)
+        if (FRecaptureBlockBefore && !FGroupOpen)
         {
-            BlockBefore = SelectionState();
-            RecaptureBlockBefore = false;
+            FBlockBefore = State;
+            FRecaptureBlockBefore = false;
         }
         return;
     }
-    RecaptureBlockBefore = false;
-    BlockBefore = SelectionState();
-    StepTyping = Typing;
+    FRecaptureBlockBefore = false;
+    FBlockBefore = State;
+    FStepTyping = Typing;
     // Typing right after typing extends the same step, unless that step is the state the
     // text was saved in (the modified state must see the difference).
-    if (Typing && ContinueTyping && UndoList.CanUndo() && !UndoList.CanRedo() && UndoList.Top().Typing &&
-        UndoList.Top().Id != SavedStateId)
-        GroupOpen = true;
+    if (Typing && FContinueTyping && FUndoList.CanUndo() && !FUndoList.CanRedo() && FUndoList.Top().Typing &&
+        FUndoList.Top().Id != FSavedStateId)
+        FGroupOpen = true;
 }
 
-void TCustomEditControl::TImpl::EndStep() noexcept
+void TEditDocument::EndStep(const TEditSelectionState &State) noexcept
 {
-    if (UndoBlockDepth == 0)
+    if (FUndoBlockDepth == 0)
         return;
-    if (--UndoBlockDepth > 0)
+    if (--FUndoBlockDepth > 0)
         return;
-    if (GroupOpen)
+    if (FGroupOpen)
     {
-        UndoList.Top().After = SelectionState();
-        GroupOpen = false;
+        FUndoList.Top().After = State;
+        FGroupOpen = false;
     }
     UpdateModified();
 }
 
-void TCustomEditControl::TImpl::ApplyBackward(TEditUndoGroup &Group)
+// A change whose rescan fails is in place all the same (the rescan comes last); the
+// changes after it are applied too, so that the step is never left half done.
+void TEditDocument::ApplyBackward(TEditUndoGroup &Group, std::exception_ptr &Failure)
 {
     for (auto Change = Group.Changes.rbegin(); Change != Group.Changes.rend(); ++Change)
     {
-        switch (Change->Kind)
+        try
         {
-        case TEditChangeKind::ckInsert:
-            RawDelete(Change->Begin, Change->End, nullptr, nullptr);
-            if (Change->AddedFirstRow && LineCount() == 1 && RowLength(1) == 0)
+            switch (Change->Kind)
             {
-                TFlagScope Internal(InternalEdit); // the model's own change, not one from outside
-                Lines.Delete(0);
-                KnownLineCount = LineCount();
-                Bookmarks.RowsDeleted(1, 1);
-                InvalidateAll();
+            case TEditChangeKind::ckInsert:
+                RawDelete(Change->Begin, Change->End, nullptr, nullptr);
+                if (Change->AddedFirstRow && LineCount() == 1 && RowLength(1) == 0)
+                {
+                    TFlagScope Internal(FInternalEdit); // the document's own change, not one from outside
+                    FLines.Delete(0);
+                    FKnownLineCount = LineCount();
+                    FBookmarks.RowsDeleted(1, 1);
+                    NotifyEdit(TPoint{1, 1}, TPoint{1, 1}, TPoint{1, 1}, true);
+                }
+                break;
+            case TEditChangeKind::ckDelete: {
+                const bool Trusted = Change->RangeGeneration == FRangeGeneration;
+                RawInsert(Change->Begin, Change->Text, Trusted ? &Change->Ranges : nullptr, nullptr);
+                break;
             }
-            break;
-        case TEditChangeKind::ckDelete: {
-            const bool Trusted = Change->RangeGeneration == RangeGeneration;
-            RawInsert(Change->Begin, Change->Text, Trusted ? &Change->Ranges : nullptr, nullptr);
-            break;
+            case TEditChangeKind::ckReplaceLine:
+                RawReplaceLine(Change->Begin.Y, Change->Text.Piece(0));
+                break;
+            }
         }
-        case TEditChangeKind::ckReplaceLine:
-            RawReplaceLine(Change->Begin.Y, Change->Text.Piece(0));
-            break;
+        catch (...)
+        {
+            if (!Failure)
+                Failure = std::current_exception();
         }
     }
-    ClampPositions();
-    RestoreSelectionState(Group.Before);
 }
 
-void TCustomEditControl::TImpl::ApplyForward(TEditUndoGroup &Group)
+void TEditDocument::ApplyForward(TEditUndoGroup &Group, std::exception_ptr &Failure)
 {
     for (TEditChange &Change : Group.Changes)
     {
-        switch (Change.Kind)
+        try
         {
-        case TEditChangeKind::ckInsert:
-            RawInsert(Change.Begin, Change.Text, nullptr, &Change.AddedFirstRow);
-            break;
-        case TEditChangeKind::ckDelete:
-            Change.RangeGeneration = RangeGeneration;
-            RawDelete(Change.Begin, Change.End, nullptr, &Change.Ranges);
-            break;
-        case TEditChangeKind::ckReplaceLine:
-            RawReplaceLine(Change.Begin.Y, Change.Text.Piece(1));
-            break;
+            switch (Change.Kind)
+            {
+            case TEditChangeKind::ckInsert:
+                RawInsert(Change.Begin, Change.Text, nullptr, &Change.AddedFirstRow);
+                break;
+            case TEditChangeKind::ckDelete:
+                Change.RangeGeneration = FRangeGeneration;
+                RawDelete(Change.Begin, Change.End, nullptr, &Change.Ranges);
+                break;
+            case TEditChangeKind::ckReplaceLine:
+                RawReplaceLine(Change.Begin.Y, Change.Text.Piece(1));
+                break;
+            }
+        }
+        catch (...)
+        {
+            if (!Failure)
+                Failure = std::current_exception();
         }
     }
-    ClampPositions();
-    RestoreSelectionState(Group.After);
 }
 
-void TCustomEditControl::TImpl::UpdateModified() noexcept
+void TEditDocument::UpdateModified() noexcept
 {
-    Modified = UndoList.CurrentStateId() != SavedStateId;
+    FModified = FUndoList.CurrentStateId() != FSavedStateId;
 }
 
-void TCustomEditControl::TImpl::ResetHistory()
+void TEditDocument::ResetHistory()
 {
-    UndoList.Clear();
-    GroupOpen = false;
-    SavedStateId = Modified ? -1 : UndoList.CurrentStateId();
+    FUndoList.Clear();
+    FGroupOpen = false;
+    FSavedStateId = FModified ? -1 : FUndoList.CurrentStateId();
 }
 
-// ---------------------------------------------------------------------------------------
-// Public undo interface
-
-void TCustomEditControl::Undo()
+const TEditUndoGroup &TEditDocument::Undo(const TEditSelectionState &State, std::exception_ptr &Failure)
 {
-    TImpl &I = *FImpl;
-    if (I.ReadOnly || !I.UndoList.CanUndo())
-        return;
-    TEditOperation Operation(I);
-    if (I.GroupOpen)
+    if (FGroupOpen)
     {
         // Undo inside an open block takes what the block did so far; later changes of the
         // block form a step of their own.
-        I.UndoList.Top().After = I.SelectionState();
-        I.GroupOpen = false;
+        FUndoList.Top().After = State;
+        FGroupOpen = false;
     }
-    I.ApplyBackward(I.UndoList.MoveToRedo());
-    I.UpdateModified();
+    TEditUndoGroup &Group = FUndoList.MoveToRedo();
+    ApplyBackward(Group, Failure);
+    UpdateModified();
     // Inside an open block, the block's next step starts where its first change is made.
-    I.RecaptureBlockBefore = I.UndoBlockDepth > 0;
+    FRecaptureBlockBefore = FUndoBlockDepth > 0;
+    return Group;
 }
 
-void TCustomEditControl::Redo()
+const TEditUndoGroup &TEditDocument::Redo(std::exception_ptr &Failure)
 {
-    TImpl &I = *FImpl;
-    if (I.ReadOnly || !I.UndoList.CanRedo())
-        return;
-    TEditOperation Operation(I);
-    I.GroupOpen = false;
-    I.ApplyForward(I.UndoList.MoveToUndo());
-    I.UpdateModified();
-    I.RecaptureBlockBefore = I.UndoBlockDepth > 0;
+    FGroupOpen = false;
+    TEditUndoGroup &Group = FUndoList.MoveToUndo();
+    ApplyForward(Group, Failure);
+    UpdateModified();
+    FRecaptureBlockBefore = FUndoBlockDepth > 0;
+    return Group;
 }
 
-bool TCustomEditControl::CanUndo() const
+void TEditDocument::ClearUndo()
 {
-    return !FImpl->ReadOnly && FImpl->UndoList.CanUndo();
+    ResetHistory();
 }
 
-bool TCustomEditControl::CanRedo() const
+void TEditDocument::SetModified(bool Value)
 {
-    return !FImpl->ReadOnly && FImpl->UndoList.CanRedo();
-}
-
-void TCustomEditControl::ClearUndo()
-{
-    TEditOperation Operation(*FImpl);
-    FImpl->ResetHistory();
-}
-
-void TCustomEditControl::BeginUndoBlock()
-{
-    TEditOperation Operation(*FImpl);
-    FImpl->BeginStep(false);
-}
-
-void TCustomEditControl::EndUndoBlock() noexcept
-{
-    TEditOperation Operation(*FImpl);
-    FImpl->EndStep();
-}
-
-void TCustomEditControl::ReplaceLineText(TLineIndex Index, std::string_view NewText)
-{
-    TImpl &I = *FImpl;
-    if (Index < 0 || Index >= I.LineCount())
-        throw ELineList(Index);
-    if (I.ReadOnly)
-        return;
-    TEditOperation Operation(I);
-    I.ReplaceLine(Index + 1, NewText);
-    I.ClampPositions();
+    FSavedStateId = Value ? -1 : FUndoList.CurrentStateId();
+    FModified = Value;
 }
