@@ -82,6 +82,7 @@ TPoint TCustomEditControl::TImpl::RawInsert(TPoint At, const TEditText &Pieces, 
         Last.reserve(Pieces.Last().size() + Line.size() - (At.X - 1));
         Last.append(Pieces.Last()).append(Line.substr(At.X - 1));
         const TLineRange OldRange = Lines.GetRange(Index);
+        const bool OldScanned = Lines.IsRangeScanned(Index);
         {
             // One bracket around the whole insertion: the rows between arrive through
             // one block insertion and a Put each, with no copy of their text here.
@@ -103,16 +104,22 @@ TPoint TCustomEditControl::TImpl::RawInsert(TPoint At, const TEditText &Pieces, 
         {
             if (Ranges && Ranges->Count() == Added + 1)
             {
-                Ranges->ForEach([&](int Row, TLineRange Range) { Lines.PutRange(Index + Row, Range); });
+                Ranges->ForEach([&](int Row, TLineRange Range, bool Scanned) {
+                    if (Scanned)
+                        Lines.PutRange(Index + Row, Range);
+                    else
+                        Lines.ForgetRange(Index + Row);
+                });
                 Rescan(Index + Added + 1);
             }
             else
             {
-                // The rows from the block insertion hold 0, which no scan produces; the
-                // first row is marked too. The last new row ends where the split row
-                // ended: the rows below were scanned from that state.
-                Lines.PutRange(Index, NotScannedRange);
-                Lines.PutRange(Index + Added, OldRange);
+                // The rows from the block insertion are not scanned; the first row is
+                // marked so too. The last new row ends where the split row ended: the
+                // rows below were scanned from that state.
+                Lines.ForgetRange(Index);
+                if (OldScanned)
+                    Lines.PutRange(Index + Added, OldRange);
                 Rescan(Index);
             }
         }
@@ -163,12 +170,13 @@ void TCustomEditControl::TImpl::RawDelete(TPoint B, TPoint E, TEditText *Pieces,
     if (Ranges && Highlighter)
     {
         for (int Row = B.Y; Row <= E.Y; ++Row)
-            Ranges->Push(Lines.GetRange(Row - 1));
+            Ranges->Push(Lines.GetRange(Row - 1), Lines.IsRangeScanned(Row - 1));
     }
     std::string Joined;
     Joined.reserve(B.X - 1 + LastLine.size() - (E.X - 1));
     Joined.append(FirstLine.substr(0, B.X - 1)).append(LastLine.substr(E.X - 1));
     const TLineRange LastRange = Lines.GetRange(E.Y - 1);
+    const bool LastScanned = Lines.IsRangeScanned(E.Y - 1);
     const int Removed = E.Y - B.Y;
     {
         TUpdateBracket Bracket(Lines);
@@ -184,7 +192,10 @@ void TCustomEditControl::TImpl::RawDelete(TPoint B, TPoint E, TEditText *Pieces,
     InvalidateAll();
     KnownLineCount = LineCount();
     // The rows below were scanned from the state after the last deleted row.
-    Lines.PutRange(Index, LastRange);
+    if (LastScanned)
+        Lines.PutRange(Index, LastRange);
+    else
+        Lines.ForgetRange(Index);
     Rescan(Index);
 }
 

@@ -55,7 +55,7 @@ void TLineStore::Grow(int Needed)
     FCapacity = static_cast<int>(NewCapacity);
 }
 
-void TLineStore::OpenGap(int Index, int Count, TLineRange Range, std::int32_t ExpandedLength, TLineFlags Flags)
+void TLineStore::OpenGap(int Index, int Count, std::int32_t ExpandedLength, TLineFlags Flags)
 {
     if (Count <= 0)
         return;
@@ -72,7 +72,7 @@ void TLineStore::OpenGap(int Index, int Count, TLineRange Range, std::int32_t Ex
         std::memset(static_cast<void *>(FObjects + Index), 0, static_cast<std::size_t>(Count) * sizeof(TObject *));
     }
     for (int I = Index; I < Index + Count; ++I)
-        FRecords[I] = TLineRec{EmptyText, Range, 0, ExpandedLength};
+        FRecords[I] = TLineRec{EmptyText, 0, 0, ExpandedLength};
     std::memset(FFlags + Index, Flags.ToBits(), static_cast<std::size_t>(Count));
     FCount += Count;
 }

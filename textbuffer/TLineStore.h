@@ -31,8 +31,10 @@ struct TLineRec
 class TLineStore
 {
   public:
-    // Flags column: the low bits hold TLineFlags; this bit marks a line owning its text.
+    // Flags column: the low bits hold TLineFlags; the high bits mark a line owning its
+    // text and a line whose range was stored by a scan.
     static constexpr std::uint8_t OwnsText = 0x80;
+    static constexpr std::uint8_t RangeScanned = 0x40;
     static constexpr std::uint8_t FlagBits = 0x0F;
     static const char EmptyText[1];
 
@@ -54,15 +56,22 @@ class TLineStore
     TLineFlags Flags(int Index) const { return TLineFlags::FromBits(FFlags[Index] & FlagBits); }
     void SetFlags(int Index, TLineFlags Flags)
     {
-        FFlags[Index] = static_cast<std::uint8_t>((FFlags[Index] & OwnsText) | (Flags.ToBits() & FlagBits));
+        FFlags[Index] = static_cast<std::uint8_t>((FFlags[Index] & ~FlagBits) | (Flags.ToBits() & FlagBits));
     }
+    bool IsRangeScanned(int Index) const { return (FFlags[Index] & RangeScanned) != 0; }
+    void SetRange(int Index, TLineRange Range)
+    {
+        FRecords[Index].FRange = Range;
+        FFlags[Index] = static_cast<std::uint8_t>(FFlags[Index] | RangeScanned);
+    }
+    void ForgetRange(int Index) { FFlags[Index] = static_cast<std::uint8_t>(FFlags[Index] & ~RangeScanned); }
     TObject *Object(int Index) const { return FObjects == nullptr ? nullptr : FObjects[Index]; }
     void SetObject(int Index, TObject *Object);
 
     // Makes room for Count records before Index (shifting the later ones with one move
-    // per column) and fills them as empty lines with the given range, expanded length and
-    // flags, no object.
-    void OpenGap(int Index, int Count, TLineRange Range, std::int32_t ExpandedLength, TLineFlags Flags);
+    // per column) and fills them as empty lines, not scanned (range 0), with the given
+    // expanded length and flags, no object.
+    void OpenGap(int Index, int Count, std::int32_t ExpandedLength, TLineFlags Flags);
     // Removes Count records from Index, freeing the texts they own.
     void CloseGap(int Index, int Count);
     // Gives line Index a copy of Text (Text may view any line of this store).
@@ -80,7 +89,7 @@ class TLineStore
     {
         if (FCount == FCapacity)
             Grow(FCount + 1);
-        FRecords[FCount] = TLineRec{Text, NotScannedRange, Length, -1};
+        FRecords[FCount] = TLineRec{Text, 0, Length, -1};
         FFlags[FCount] = TLineFlags{TLineFlag::sfExpandedLengthUnknown}.ToBits();
         if (FObjects != nullptr)
             FObjects[FCount] = nullptr;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -96,14 +97,45 @@ TEST(LineListEdit, ReadsOutsideTheLinesGiveEmptyValues)
         EXPECT_TRUE(List.Get(Index).empty());
         EXPECT_EQ(List.GetObject(Index), nullptr);
         EXPECT_EQ(List.GetRange(Index), 0);
+        EXPECT_FALSE(List.IsRangeScanned(Index));
         EXPECT_EQ(List.GetExpandedLength(Index), 0);
         EXPECT_EQ(List.ExpandedString(Index), "");
     }
     EXPECT_EQ(List.GetObject(0), &Marker);
     EXPECT_EQ(List.GetRange(0), 42);
+    EXPECT_TRUE(List.IsRangeScanned(0));
 }
 
-TEST(LineListEdit, NewLinesStartUnscannedExceptBlocksOfEmptyLines)
+// Every range value is one a highlighter may produce; being scanned is a state of its
+// own, which neither the flags nor the text touch.
+TEST(LineListEdit, AnyRangeRoundTripsAndScannedIsKeptApart)
+{
+    TLineList List;
+    Load(List, "a\tb\nc\n");
+    for (const TLineRange Range : {TLineRange{0}, TLineRange{-1}, TLineRange{1}, INTPTR_MIN, INTPTR_MAX})
+    {
+        List.PutRange(0, Range);
+        EXPECT_EQ(List.GetRange(0), Range);
+        EXPECT_TRUE(List.IsRangeScanned(0)) << Range;
+    }
+    EXPECT_FALSE(List.IsRangeScanned(1));
+    EXPECT_EQ(List.GetExpandedLength(0), 9); // sets the tab flags
+    List.Put(0, "changed\t");
+    EXPECT_TRUE(List.IsRangeScanned(0));
+    EXPECT_EQ(List.GetRange(0), INTPTR_MAX);
+    List.ForgetRange(0);
+    EXPECT_FALSE(List.IsRangeScanned(0));
+    EXPECT_EQ(List.GetRange(0), INTPTR_MAX);
+    EXPECT_EQ(List.Get(0), "changed\t");
+    List.PutRange(1, -1);
+    List.Exchange(0, 1);
+    EXPECT_TRUE(List.IsRangeScanned(0));
+    EXPECT_EQ(List.GetRange(0), -1);
+    EXPECT_FALSE(List.IsRangeScanned(1));
+    EXPECT_THROW(List.ForgetRange(2), ELineList);
+}
+
+TEST(LineListEdit, NewLinesStartUnscannedAndBlocksOfEmptyLinesWithNoFlags)
 {
     TLineList List;
     Load(List, "loaded\n");
@@ -116,13 +148,15 @@ TEST(LineListEdit, NewLinesStartUnscannedExceptBlocksOfEmptyLines)
     const TLineFlags Unknown{TLineFlag::sfExpandedLengthUnknown};
     for (const int Index : {0, 3, 4, 5})
     {
-        EXPECT_EQ(List.GetRange(Index), NotScannedRange) << Index;
+        EXPECT_EQ(List.GetRange(Index), 0) << Index;
+        EXPECT_FALSE(List.IsRangeScanned(Index)) << Index;
         EXPECT_TRUE(List.GetFlags(Index) == Unknown) << Index;
         EXPECT_EQ(List.GetObject(Index), nullptr) << Index;
     }
     for (const int Index : {1, 2})
     {
         EXPECT_EQ(List.GetRange(Index), 0) << Index;
+        EXPECT_FALSE(List.IsRangeScanned(Index)) << Index;
         EXPECT_TRUE(List.GetFlags(Index).Empty()) << Index;
         EXPECT_EQ(List.Get(Index), "");
     }
