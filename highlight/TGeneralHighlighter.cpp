@@ -159,6 +159,11 @@ void TGeneralHighlighter::Next()
     }
 }
 
+void TGeneralHighlighter::ScanLine(TTokenSink &Sink)
+{
+    ScanLineWith(*this, Sink);
+}
+
 std::string TGeneralHighlighter::GetToken() const
 {
     return std::string(GetTokenView());
