@@ -197,7 +197,7 @@ TLineRange TLineList::GetRange(int Index) const
 {
     if (Index < 0 || Index >= GetCount())
         return 0;
-    return FImpl->Store.Record(Index).FRange;
+    return FImpl->Store.Range(Index);
 }
 
 void TLineList::PutRange(int Index, TLineRange Range)
