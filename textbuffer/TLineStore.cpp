@@ -49,12 +49,12 @@ void TLineStore::Grow(int Needed)
     if (FWideRanges != nullptr)
     {
         FWideRanges =
-            static_cast<TLineRange *>(LargeBlock::Resize(FWideRanges, FRangeBytes, NewSize * sizeof(TLineRange)));
+            static_cast<TLineRange *>(LargeBlock::ResizeZeroed(FWideRanges, FRangeBytes, NewSize * sizeof(TLineRange)));
         FRangeBytes = NewSize * sizeof(TLineRange);
     }
     else
     {
-        FRangeIndexes = static_cast<std::uint8_t *>(LargeBlock::Resize(FRangeIndexes, FRangeBytes, NewSize));
+        FRangeIndexes = static_cast<std::uint8_t *>(LargeBlock::ResizeZeroed(FRangeIndexes, FRangeBytes, NewSize));
         FRangeBytes = NewSize;
     }
     if (FObjects != nullptr)
@@ -120,11 +120,17 @@ void TLineStore::CloseGap(int Index, int Count)
     std::memmove(FFlags + Index, FFlags + Index + Count, Tail);
     if (FObjects != nullptr)
         std::memmove(static_cast<void *>(FObjects + Index), FObjects + Index + Count, Tail * sizeof(TObject *));
-    if (FWideRanges != nullptr)
-        std::memmove(FWideRanges + Index, FWideRanges + Index + Count, Tail * sizeof(TLineRange));
-    else
-        std::memmove(FRangeIndexes + Index, FRangeIndexes + Index + Count, Tail);
     FCount -= Count;
+    if (FWideRanges != nullptr)
+    {
+        std::memmove(FWideRanges + Index, FWideRanges + Index + Count, Tail * sizeof(TLineRange));
+        std::memset(FWideRanges + FCount, 0, static_cast<std::size_t>(Count) * sizeof(TLineRange));
+    }
+    else
+    {
+        std::memmove(FRangeIndexes + Index, FRangeIndexes + Index + Count, Tail);
+        std::memset(FRangeIndexes + FCount, 0, static_cast<std::size_t>(Count));
+    }
     if (FCount == 0)
         ReleaseArena(); // no line points into it any more
 }
@@ -196,7 +202,7 @@ int TLineStore::RangeIndex(TLineRange Range)
 
 bool TLineStore::CompactRangeValues()
 {
-    bool Used[MaxRangeValues] = {true}; // entry 0 stays
+    bool Used[MaxRangeValues] = {true}; // entry 0 stays, and so stays 0
     for (int I = 0; I < FCount; ++I)
         Used[FRangeIndexes[I]] = true;
     std::uint8_t NewIndex[MaxRangeValues];
@@ -221,7 +227,7 @@ void TLineStore::WidenRanges()
 {
     const std::size_t Bytes = static_cast<std::size_t>(FCapacity) * sizeof(TLineRange);
     auto *Wide = static_cast<TLineRange *>(LargeBlock::Allocate(Bytes));
-    for (int I = 0; I < FCount; ++I)
+    for (int I = 0; I < FCapacity; ++I)
         Wide[I] = FRangeValues[FRangeIndexes[I]];
     LargeBlock::Release(FRangeIndexes, FRangeBytes);
     FRangeIndexes = nullptr;

@@ -18,6 +18,7 @@
 //   of file.
 // Invariant: for 0 <= i < Count(), Text(i).data()[Text(i).size()] == '\0'.
 // Invariant: every column has room for at least Capacity() entries.
+// Invariant: the range entries from Count() to Capacity() are 0 (range 0).
 
 #include "TLineList.h"
 
@@ -93,8 +94,7 @@ class TLineStore
     {
         if (FCount == FCapacity)
             Grow(FCount + 1);
-        FRecords[FCount] = TLineRec{Text, Length, -1};
-        SetRangeZero(FCount);
+        FRecords[FCount] = TLineRec{Text, Length, -1}; // its range is 0 already
         FFlags[FCount] = TLineFlags{TLineFlag::sfExpandedLengthUnknown}.ToBits();
         if (FObjects != nullptr)
             FObjects[FCount] = nullptr;
@@ -102,13 +102,6 @@ class TLineStore
     }
 
   private:
-    void SetRangeZero(int Index)
-    {
-        if (FWideRanges != nullptr)
-            FWideRanges[Index] = 0;
-        else
-            FRangeIndexes[Index] = 0;
-    }
     // The table index of Range, entering it when new; -1 when the table is full.
     int RangeIndex(TLineRange Range);
     // Drops table entries no line uses; false when none could go.
