@@ -4,7 +4,9 @@
 // rescanned, the window painted and the object index built, up to the first painted
 // frame. Goal: under 1.5 s. Closing the window must give the memory back: the
 // counters show the resident size before opening, with the document, and after the
-// window is destroyed.
+// window is destroyed. rss_open_x_file is the whole process's resident size with the
+// document open over the file's size (goal: at most 1.8); doc_x_file counts only what
+// opening added.
 
 #include "BenchCorpus.h"
 #include "TEditorForm.h"
@@ -20,6 +22,7 @@
 #include <QMdiArea>
 #include <QTreeWidget>
 
+#include <filesystem>
 #include <malloc.h>
 
 namespace
@@ -118,6 +121,9 @@ void BM_OpenThroughOpenCommand(benchmark::State &State)
     State.counters["rss_before_MiB"] = RssBefore / BenchCorpus::MiB;
     State.counters["rss_open_MiB"] = RssOpen / BenchCorpus::MiB;
     State.counters["rss_closed_MiB"] = RssClosed / BenchCorpus::MiB;
+    const auto FileBytes = static_cast<double>(std::filesystem::file_size(Answer.Path.toStdString()));
+    State.counters["rss_open_x_file"] = RssOpen / FileBytes;
+    State.counters["doc_x_file"] = (RssOpen - RssBefore) / FileBytes;
     State.counters["peak_MiB"] = static_cast<double>(BenchCorpus::PeakRss()) / BenchCorpus::MiB;
     delete Opener;
     TUserDialogs::SetInstance(nullptr);

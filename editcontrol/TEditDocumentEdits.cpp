@@ -81,6 +81,7 @@ TPoint TEditDocument::RawInsert(TPoint At, const TEditText &Pieces, const TEditR
         Last.reserve(Pieces.Last().size() + Line.size() - (At.X - 1));
         Last.append(Pieces.Last()).append(Line.substr(At.X - 1));
         const TLineRange OldRange = FLines.GetRange(Index);
+        const bool OldScanned = FLines.IsRangeScanned(Index);
         {
             // One bracket around the whole insertion: the rows between arrive through
             // one block insertion and a Put each, with no copy of their text here.
@@ -103,16 +104,22 @@ TPoint TEditDocument::RawInsert(TPoint At, const TEditText &Pieces, const TEditR
         {
             if (Ranges && Ranges->Count() == Added + 1)
             {
-                Ranges->ForEach([&](int Row, TLineRange Range) { FLines.PutRange(Index + Row, Range); });
+                Ranges->ForEach([&](int Row, TLineRange Range, bool Scanned) {
+                    if (Scanned)
+                        FLines.PutRange(Index + Row, Range);
+                    else
+                        FLines.ForgetRange(Index + Row);
+                });
                 Rescan(Index + Added + 1);
             }
             else
             {
-                // The rows from the block insertion hold 0, which no scan produces; the
-                // first row is marked too. The last new row ends where the split row
-                // ended: the rows below were scanned from that state.
-                FLines.PutRange(Index, NotScannedRange);
-                FLines.PutRange(Index + Added, OldRange);
+                // The rows from the block insertion are not scanned; the first row is
+                // marked so too. The last new row ends where the split row ended: the
+                // rows below were scanned from that state.
+                FLines.ForgetRange(Index);
+                if (OldScanned)
+                    FLines.PutRange(Index + Added, OldRange);
                 Rescan(Index);
             }
         }
@@ -163,12 +170,13 @@ void TEditDocument::RawDelete(TPoint B, TPoint E, TEditText *Pieces, TEditRangeR
     if (Ranges && FHighlighter)
     {
         for (int Row = B.Y; Row <= E.Y; ++Row)
-            Ranges->Push(FLines.GetRange(Row - 1));
+            Ranges->Push(FLines.GetRange(Row - 1), FLines.IsRangeScanned(Row - 1));
     }
     std::string Joined;
     Joined.reserve(B.X - 1 + LastLine.size() - (E.X - 1));
     Joined.append(FirstLine.substr(0, B.X - 1)).append(LastLine.substr(E.X - 1));
     const TLineRange LastRange = FLines.GetRange(E.Y - 1);
+    const bool LastScanned = FLines.IsRangeScanned(E.Y - 1);
     const int Removed = E.Y - B.Y;
     {
         TUpdateBracket Bracket(FLines);
@@ -184,7 +192,10 @@ void TEditDocument::RawDelete(TPoint B, TPoint E, TEditText *Pieces, TEditRangeR
     FKnownLineCount = LineCount();
     NotifyEdit(B, E, B, true);
     // The rows below were scanned from the state after the last deleted row.
-    FLines.PutRange(Index, LastRange);
+    if (LastScanned)
+        FLines.PutRange(Index, LastRange);
+    else
+        FLines.ForgetRange(Index);
     Rescan(Index);
 }
 

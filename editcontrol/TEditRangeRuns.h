@@ -17,26 +17,27 @@ class TEditRangeRuns
         FRuns.clear();
         FCount = 0;
     }
-    void Push(TLineRange Range)
+    void Push(TLineRange Range, bool Scanned)
     {
-        if (FRuns.empty() || FRuns.back().Range != Range)
-            FRuns.push_back(TRun{Range, 0});
+        if (FRuns.empty() || FRuns.back().Range != Range || FRuns.back().Scanned != Scanned)
+            FRuns.push_back(TRun{Range, Scanned, 0});
         ++FRuns.back().Length;
         ++FCount;
     }
-    // Calls Visit(Offset, Range) for every row in order.
+    // Calls Visit(Offset, Range, Scanned) for every row in order.
     template <typename TVisit> void ForEach(TVisit Visit) const
     {
         int Offset = 0;
         for (const TRun &Run : FRuns)
             for (int Row = 0; Row < Run.Length; ++Row)
-                Visit(Offset++, Run.Range);
+                Visit(Offset++, Run.Range, Run.Scanned);
     }
 
   private:
     struct TRun
     {
         TLineRange Range;
+        bool Scanned;
         int Length;
     };
     std::vector<TRun> FRuns;

@@ -24,7 +24,7 @@ int Rescan(TCustomHighlighter &Highlighter, TLineList &Lines, int FromIndex, int
         Highlighter.SetLine(Lines.Get(Index), Index);
         Highlighter.NextToEol();
         const TLineRange Range = Highlighter.GetRange();
-        if (Index >= FirstStopIndex && Range == Lines.GetRange(Index))
+        if (Index >= FirstStopIndex && Lines.IsRangeScanned(Index) && Range == Lines.GetRange(Index))
             return Index;
         Lines.PutRange(Index, Range);
     }

@@ -12,9 +12,8 @@ class TLineList;
 // keep theirs) or the last line was done. Returns the index of the last line scanned,
 // FromIndex - 1 when FromIndex is at or past the end.
 //
-// Lines not scanned yet hold -1 (added or inserted singly) or 0 (inserted as a block of
-// empty lines). The highlighter never produces either, so the rescan never stops on
-// such a line.
+// A line not scanned yet never stops the rescan, whatever range it holds: every range
+// value is one a highlighter may produce.
 int RescanRanges(TCustomHighlighter &Highlighter, TLineList &Lines, int FromIndex);
 
 // The same after a change that moved stored ranges away from the lines scanned from

@@ -4,7 +4,6 @@
 #include "Exceptions.h"
 #include "Streams.h"
 #include "TCustomHighlighter.h"
-#include "TGeneralHighlighter.h"
 #include "THighlighterAttributes.h"
 #include "TReplacementFile.h"
 #include "TTextLineReader.h"
@@ -64,7 +63,7 @@ void TCustomExporter::ExportRange(TStrings *Lines, TPoint Start, TPoint Stop)
     FHeaderRoom = 0;
     FBuffer.Restart(std::max<std::size_t>(4096, LineSpan * 128));
     BuildByteClasses();
-    ExportBody([&](auto &Highlighter) { ExportLines(Highlighter, *Lines, Start, Stop); });
+    ExportBody([&] { ExportLines(*Lines, Start, Stop); });
     FinishBuffer();
 }
 
@@ -81,19 +80,12 @@ template <typename TWalk> void TCustomExporter::ExportBody(TWalk &&Walk)
 {
     FHighlighter->ResetRange();
     FFirstAttribute = true;
-    // The editor's highlighter class is final: bound statically, its inline scanning
-    // calls vanish into the loop (4% fewer instructions for a whole 10 MB export,
-    // counted with callgrind). Any other highlighter goes through the interface.
-    if (auto *General = dynamic_cast<TGeneralHighlighter *>(FHighlighter))
-        Walk(*General);
-    else
-        Walk(*FHighlighter);
+    Walk();
     if (!FFirstAttribute)
         FormatAfterLastAttribute();
 }
 
-template <typename THighlighterType>
-void TCustomExporter::ExportLines(THighlighterType &Highlighter, TStrings &Lines, TPoint Start, TPoint Stop)
+void TCustomExporter::ExportLines(TStrings &Lines, TPoint Start, TPoint Stop)
 {
     std::string StopLine; // the cut last line: the highlighter needs a NUL after it
     for (int LineNumber = Start.Y; LineNumber <= Stop.Y; ++LineNumber)
@@ -109,12 +101,11 @@ void TCustomExporter::ExportLines(THighlighterType &Highlighter, TStrings &Lines
         // The end is cut first, so both columns count in the uncut line.
         if (LineNumber == Start.Y && Start.X > 1)
             Line.remove_prefix(std::min(Line.size(), static_cast<std::size_t>(Start.X - 1)));
-        ExportLine(Highlighter, Line, LineNumber);
+        ExportLine(Line, LineNumber);
     }
 }
 
-template <typename THighlighterType>
-void TCustomExporter::ExportLines(THighlighterType &Highlighter, TTextLineReader &Reader, TPoint Start, TPoint Stop)
+void TCustomExporter::ExportLines(TTextLineReader &Reader, TPoint Start, TPoint Stop)
 {
     std::string_view Line;
     for (long long Skipped = 1; Skipped < Start.Y; ++Skipped)
@@ -134,43 +125,45 @@ void TCustomExporter::ExportLines(THighlighterType &Highlighter, TTextLineReader
         }
         if (LineNumber == Start.Y && Start.X > 1)
             Line.remove_prefix(std::min(Line.size(), static_cast<std::size_t>(Start.X - 1)));
-        ExportLine(Highlighter, Line, LineNumber);
+        ExportLine(Line, LineNumber);
         if (IsStopLine)
             break;
     }
 }
 
-template <typename THighlighterType>
-void TCustomExporter::ExportLine(THighlighterType &Highlighter, std::string_view Line, int LineNumber)
+void TCustomExporter::ExportLine(std::string_view Line, int LineNumber)
 {
-    Highlighter.SetLine(Line, LineNumber);
+    FHighlighter->SetLine(Line, LineNumber);
     // Invariant: NextSpecial is the first special byte of the line at or after
     // ScannedFrom, and no token seen so far starts after ScannedFrom. A token inside
     // the line that starts at or after ScannedFrom and ends before NextSpecial needs no
     // replacement.
-    const char *const LineEnd = Line.data() + Line.size();
-    const char *ScannedFrom = Line.data();
-    const char *NextSpecial = FSpecialBytes.Find(ScannedFrom, LineEnd);
-    while (!Highlighter.GetEol())
-    {
-        const THighlighterAttributes *Attribute = Highlighter.GetTokenAttribute();
-        const std::string_view Token = Highlighter.GetTokenView();
-        const char *const TokenEnd = Token.data() + Token.size();
-        const bool InLine = Token.data() >= ScannedFrom && TokenEnd <= LineEnd;
-        if (InLine && TokenEnd <= NextSpecial)
-            ExportToken(Token, Attribute, true);
-        else
-        {
-            ExportToken(Token, Attribute, false);
-            if (InLine)
-            {
-                ScannedFrom = TokenEnd;
-                NextSpecial = FSpecialBytes.Find(ScannedFrom, LineEnd);
-            }
-        }
-        Highlighter.Next();
-    }
+    FLineEnd = Line.data() + Line.size();
+    FScannedFrom = Line.data();
+    FNextSpecial = FSpecialBytes.Find(FScannedFrom, FLineEnd);
+    FHighlighter->ScanLine(*this);
     FormatNewLine();
+}
+
+void TCustomExporter::Token(std::string_view Text, const THighlighterAttributes *Attribute)
+{
+    // NextSpecial is at most the line's end, so this also means the token is inside
+    // the line. The common case ends in one tail call and needs no saved registers.
+    if (Text.data() >= FScannedFrom && Text.data() + Text.size() <= FNextSpecial)
+        ExportToken(Text, Attribute, true);
+    else
+        ExportSpecialToken(Text, Attribute);
+}
+
+void TCustomExporter::ExportSpecialToken(std::string_view Text, const THighlighterAttributes *Attribute)
+{
+    ExportToken(Text, Attribute, false);
+    const char *const TokenEnd = Text.data() + Text.size();
+    if (Text.data() >= FScannedFrom && TokenEnd <= FLineEnd)
+    {
+        FScannedFrom = TokenEnd;
+        FNextSpecial = FSpecialBytes.Find(FScannedFrom, FLineEnd);
+    }
 }
 
 void TCustomExporter::CheckRange(TTextLineReader &Reader, TPoint Start, TPoint Stop)
@@ -211,7 +204,7 @@ void TCustomExporter::ExportToFile(TTextLineReader &Reader, TPoint Start, TPoint
             Reader.Rewind();
             FBuffer.Restart(4096);
             BuildByteClasses();
-            ExportBody([&](auto &Highlighter) { ExportLines(Highlighter, Reader, Start, Stop); });
+            ExportBody([&] { ExportLines(Reader, Start, Stop); });
             FinishBuffer();
             SaveToStream(File);
         }
@@ -248,7 +241,7 @@ bool TCustomExporter::StreamRange(TTextLineReader &Reader, TPoint Start, TPoint 
     AddData(Room);
     FHeaderRoom = Room.size();
     BuildByteClasses();
-    ExportBody([&](auto &Highlighter) { ExportLines(Highlighter, Reader, Start, Stop); });
+    ExportBody([&] { ExportLines(Reader, Start, Stop); });
     const std::string Header = GetHeader();
     AddData(GetFooter());
     FBuffer.FinishStreaming();

@@ -14,6 +14,7 @@
 #include "Component.h"
 #include "FontStyles.h"
 #include "Strings.h"
+#include "TCustomHighlighter.h"
 #include "TExportBuffer.h"
 #include "TSpecialByteFinder.h"
 #include "Types.h"
@@ -24,12 +25,11 @@
 #include <string>
 #include <string_view>
 
-class TCustomHighlighter;
 class THighlighterAttributes;
 class TStream;
 class TTextLineReader;
 
-class TCustomExporter : public TComponent
+class TCustomExporter : public TComponent, private TCustomHighlighter::TTokenSink
 {
   public:
     TCustomExporter();
@@ -158,19 +158,20 @@ class TCustomExporter : public TComponent
 
     // SetTokenAttribute once the attribute in force changes (or for the first token).
     [[gnu::noinline]] void ChangeTokenAttribute(bool IsSpace, const THighlighterAttributes &Attribute);
-    // Resets the highlighter and the first-attribute flag, runs Walk(Highlighter) with
-    // the highlighter bound statically where it can be, and closes the markup.
+    // Resets the highlighter and the first-attribute flag, runs Walk() and closes the
+    // markup.
     template <typename TWalk> void ExportBody(TWalk &&Walk);
     // The token loop over the clamped range (ExportRange steps 6.1 to 6.6).
-    template <typename THighlighterType>
-    void ExportLines(THighlighterType &Highlighter, TStrings &Lines, TPoint Start, TPoint Stop);
+    void ExportLines(TStrings &Lines, TPoint Start, TPoint Stop);
     // The same over the lines of a reader standing before its first line; Start and
     // Stop as given (checked by CheckRange), clamped per line.
-    template <typename THighlighterType>
-    void ExportLines(THighlighterType &Highlighter, TTextLineReader &Reader, TPoint Start, TPoint Stop);
+    void ExportLines(TTextLineReader &Reader, TPoint Start, TPoint Stop);
     // One line: its tokens and the line break.
-    template <typename THighlighterType>
-    void ExportLine(THighlighterType &Highlighter, std::string_view Line, int LineNumber);
+    void ExportLine(std::string_view Line, int LineNumber);
+    // A token of the line being exported.
+    void Token(std::string_view Text, const THighlighterAttributes *Attribute) override;
+    // A token that may need replacements, or lies outside the line.
+    [[gnu::noinline]] void ExportSpecialToken(std::string_view Text, const THighlighterAttributes *Attribute);
     // ExportRange's checks over a reader, which it leaves rewound; raises EAbort.
     void CheckRange(TTextLineReader &Reader, TPoint Start, TPoint Stop);
     // ExportRange's steps 8 to 11: header in front, footer after.
@@ -185,6 +186,10 @@ class TCustomExporter : public TComponent
     std::array<std::uint8_t, 256> FByteClass{};
     TSpecialByteFinder FSpecialBytes;
     std::array<std::uint8_t, 256> FReplacementLength{};
-    std::string FScratch;        // reused token text, so the token loop allocates nothing
+    std::string FScratch; // reused token text, so the token loop allocates nothing
+    // The line being exported (see ExportLine).
+    const char *FLineEnd = nullptr;
+    const char *FScannedFrom = nullptr;
+    const char *FNextSpecial = nullptr;
     std::size_t FHeaderRoom = 0; // bytes kept for the header in front of a streamed body
 };

@@ -218,7 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
     {
         Highlighter.SetLine(Final[Index], Index);
         Highlighter.NextToEol();
-        Check(Highlighter.GetRange() == Control.Lines().GetRange(Index));
+        Check(Control.Lines().IsRangeScanned(Index) && Highlighter.GetRange() == Control.Lines().GetRange(Index));
     }
 
     // Undo of everything gives the base text back, not modified; redo of everything the final text.

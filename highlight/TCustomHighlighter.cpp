@@ -92,6 +92,11 @@ void TCustomHighlighter::NextToEol()
         Next();
 }
 
+void TCustomHighlighter::ScanLine(TTokenSink &Sink)
+{
+    ScanLineWith(*this, Sink);
+}
+
 void TCustomHighlighter::SetEnabled(bool Value)
 {
     if (FEnabled == Value)

@@ -69,6 +69,19 @@ class TCustomHighlighter : public TComponent
     // The bytes of the current token without a copy (valid while the line is scanned).
     virtual std::string_view GetTokenView() const = 0;
 
+    // Receives the tokens of a line from ScanLine.
+    class TTokenSink
+    {
+      public:
+        virtual void Token(std::string_view Text, const THighlighterAttributes *Attribute) = 0;
+
+      protected:
+        ~TTokenSink() = default;
+    };
+    // Hands Sink every token from the current one to the end of the line, as the loop
+    // of GetEol, GetTokenView, GetTokenAttribute and Next would, calling Next after each.
+    virtual void ScanLine(TTokenSink &Sink);
+
     bool GetEnabled() const { return FEnabled; }
     void SetEnabled(bool Value);
 
@@ -81,6 +94,14 @@ class TCustomHighlighter : public TComponent
     void DefHighlightChange(TObject *Sender);
 
   protected:
+    // ScanLine over a highlighter of a known class, whose scanning calls the compiler
+    // can then bind statically.
+    template <typename THighlighterType> static void ScanLineWith(THighlighterType &Highlighter, TTokenSink &Sink)
+    {
+        for (; !Highlighter.GetEol(); Highlighter.Next())
+            Sink.Token(Highlighter.GetTokenView(), Highlighter.GetTokenAttribute());
+    }
+
     // Takes ownership; raises "String list does not allow duplicates" for a name that
     // is already present, ignoring case.
     void AddAttribute(std::unique_ptr<THighlighterAttributes> Attribute);

@@ -159,16 +159,18 @@ void TGeneralHighlighter::Next()
     }
 }
 
+void TGeneralHighlighter::ScanLine(TTokenSink &Sink)
+{
+    ScanLineWith(*this, Sink);
+}
+
 std::string TGeneralHighlighter::GetToken() const
 {
     return std::string(GetTokenView());
 }
 
 // Only 1, 2 and 3 name open comments; every other value scans as rsUnKnown and is kept
-// as rsUnKnown. Keeping the low byte as it is would let a line-list marker for lines
-// not yet scanned (0 or -1) flow through an empty line into GetRange and be stored as
-// if it were a scanned range: a rescan could then stop on a line that was never
-// scanned. So GetRange only ever gives 1 to 4.
+// as rsUnKnown, so GetRange only ever gives 1 to 4.
 void TGeneralHighlighter::SetRange(TRange Value)
 {
     const auto LowByte = static_cast<std::uint8_t>(Value & 0xFF);

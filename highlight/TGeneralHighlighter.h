@@ -39,7 +39,9 @@ class TGeneralHighlighter final : public TCustomHighlighter
     {
         return FAttributeOfKind[static_cast<std::size_t>(FTokenID)];
     }
-    // The range is the ordinal of a TRangeState: 1 to 4, never 0 or -1 (see SetRange).
+    // The class is final: the scanning calls of this loop are bound statically.
+    void ScanLine(TTokenSink &Sink) override;
+    // The range is the ordinal of a TRangeState: 1 to 4 (see SetRange).
     TRange GetRange() const override { return static_cast<TRange>(FRange); }
     void SetRange(TRange Value) override;
     void ResetRange() override { FRange = rsUnKnown; }

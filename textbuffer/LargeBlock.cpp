@@ -2,6 +2,7 @@
 
 #include "Exceptions.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +79,22 @@ void *Resize(void *Block, std::size_t OldBytes, std::size_t NewBytes)
     std::memcpy(Other, Block, OldBytes < NewBytes ? OldBytes : NewBytes);
     Release(Block, OldBytes);
     return Other;
+}
+
+void *ResizeZeroed(void *Block, std::size_t OldBytes, std::size_t NewBytes)
+{
+    if (Block == nullptr)
+        OldBytes = 0;
+    char *const Resized = static_cast<char *>(Resize(Block, OldBytes, NewBytes));
+    if (NewBytes <= OldBytes)
+        return Resized;
+    // A mapped block's new pages are zero; only the rest of its old last page is not.
+    const std::size_t ZeroUpTo =
+        IsMapped(NewBytes) && IsMapped(OldBytes) ? std::min(NewBytes, PageRounded(OldBytes)) : NewBytes;
+    if (IsMapped(NewBytes) && !IsMapped(OldBytes))
+        return Resized; // a fresh mapping holding a copy of the old bytes
+    std::memset(Resized + OldBytes, 0, ZeroUpTo - OldBytes);
+    return Resized;
 }
 
 void AdviseHugePages(void *Begin, std::size_t Bytes)

@@ -14,6 +14,9 @@ namespace LargeBlock
 void *Allocate(std::size_t Bytes);
 // Keeps the first min(OldBytes, NewBytes) bytes; Block may be null when OldBytes is 0.
 void *Resize(void *Block, std::size_t OldBytes, std::size_t NewBytes);
+// Resize, with the bytes past OldBytes 0; pages the kernel hands out zeroed are not
+// touched.
+void *ResizeZeroed(void *Block, std::size_t OldBytes, std::size_t NewBytes);
 void Release(void *Block, std::size_t Bytes);
 
 // Marks the whole 2 MiB pages inside a buffer of at least 1 MiB that was reserved

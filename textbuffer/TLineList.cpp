@@ -121,7 +121,7 @@ int TLineList::Add(std::string_view Text)
     TUpdateBracket Bracket(*this);
     TLineStore &Store = FImpl->Store;
     const int Index = Store.Count();
-    Store.OpenGap(Index, 1, NotScannedRange, -1, NewLineFlags);
+    Store.OpenGap(Index, 1, -1, NewLineFlags);
     try
     {
         Store.SetText(Index, Text);
@@ -145,7 +145,7 @@ void TLineList::Insert(int Index, std::string_view Text)
     // Copied before the records move, since Text may view a line of this list (the
     // move keeps texts where they are, but be independent of that).
     std::string Copy(Text);
-    Store.OpenGap(Index, 1, NotScannedRange, -1, NewLineFlags);
+    Store.OpenGap(Index, 1, -1, NewLineFlags);
     try
     {
         Store.SetText(Index, Copy);
@@ -197,13 +197,24 @@ TLineRange TLineList::GetRange(int Index) const
 {
     if (Index < 0 || Index >= GetCount())
         return 0;
-    return FImpl->Store.Record(Index).FRange;
+    return FImpl->Store.Range(Index);
 }
 
 void TLineList::PutRange(int Index, TLineRange Range)
 {
     CheckIndex(Index, GetCount() - 1);
-    FImpl->Store.Record(Index).FRange = Range;
+    FImpl->Store.SetRange(Index, Range);
+}
+
+bool TLineList::IsRangeScanned(int Index) const
+{
+    return Index >= 0 && Index < GetCount() && FImpl->Store.IsRangeScanned(Index);
+}
+
+void TLineList::ForgetRange(int Index)
+{
+    CheckIndex(Index, GetCount() - 1);
+    FImpl->Store.ForgetRange(Index);
 }
 
 void TLineList::InsertLines(int Index, int Count)
@@ -212,7 +223,7 @@ void TLineList::InsertLines(int Index, int Count)
     if (Count <= 0)
         return;
     TUpdateBracket Bracket(*this);
-    FImpl->Store.OpenGap(Index, Count, 0, 0, TLineFlags{});
+    FImpl->Store.OpenGap(Index, Count, 0, TLineFlags{});
     FImpl->LongestLineIndex = -1;
     if (OnAdded)
         OnAdded(Index, {TLineStore::EmptyText, 0});
@@ -242,7 +253,7 @@ void TLineList::InsertStrings(int Index, const std::vector<std::string> &Lines)
     const int Count = static_cast<int>(Lines.size());
     TUpdateBracket Bracket(*this);
     TLineStore &Store = FImpl->Store;
-    Store.OpenGap(Index, Count, NotScannedRange, -1, NewLineFlags);
+    Store.OpenGap(Index, Count, -1, NewLineFlags);
     for (int I = 0; I < Count; ++I)
     {
         try

@@ -31,9 +31,9 @@ enum class TLineFlag : std::uint8_t
 };
 using TLineFlags = TSet<TLineFlag, std::uint8_t>;
 
-// The highlighter's scanning state at the end of a line; a plain pointer-sized value.
+// The highlighter's scanning state at the end of a line: a plain pointer-sized value,
+// every value a valid state. Whether the line was scanned at all is kept apart from it.
 using TLineRange = std::intptr_t;
-constexpr TLineRange NotScannedRange = -1;
 
 // Notifications, each to its one handler, synchronously inside the change:
 //   OnChanging(list)      an update bracket opens (the counter goes from 0 to 1)
@@ -71,8 +71,13 @@ class TLineList : public TStrings
 
     TObject *GetObject(int Index) const;
     void PutObject(int Index, TObject *Object);
+    // A new line holds range 0 and is not scanned; PutRange stores a range and marks the
+    // line scanned, ForgetRange marks it not scanned (its range stays). Put keeps both.
+    // Outside 0..count-1 the range is 0 and the line not scanned.
     TLineRange GetRange(int Index) const;
     void PutRange(int Index, TLineRange Range);
+    bool IsRangeScanned(int Index) const;
+    void ForgetRange(int Index);
     // Object and range are the editor control's per-line data, not changes of the lines:
     // putting them opens no update bracket and sends no notification.
 

@@ -46,6 +46,17 @@ void TLineStore::Grow(int Needed)
     FRecordBytes = NewSize * sizeof(TLineRec);
     FFlags = static_cast<std::uint8_t *>(LargeBlock::Resize(FFlags, FFlagBytes, NewSize));
     FFlagBytes = NewSize;
+    if (FWideRanges != nullptr)
+    {
+        FWideRanges =
+            static_cast<TLineRange *>(LargeBlock::ResizeZeroed(FWideRanges, FRangeBytes, NewSize * sizeof(TLineRange)));
+        FRangeBytes = NewSize * sizeof(TLineRange);
+    }
+    else
+    {
+        FRangeIndexes = static_cast<std::uint8_t *>(LargeBlock::ResizeZeroed(FRangeIndexes, FRangeBytes, NewSize));
+        FRangeBytes = NewSize;
+    }
     if (FObjects != nullptr)
     {
         FObjects = static_cast<TObject **>(LargeBlock::Resize(FObjects, FObjectBytes, NewSize * sizeof(TObject *)));
@@ -55,7 +66,7 @@ void TLineStore::Grow(int Needed)
     FCapacity = static_cast<int>(NewCapacity);
 }
 
-void TLineStore::OpenGap(int Index, int Count, TLineRange Range, std::int32_t ExpandedLength, TLineFlags Flags)
+void TLineStore::OpenGap(int Index, int Count, std::int32_t ExpandedLength, TLineFlags Flags)
 {
     if (Count <= 0)
         return;
@@ -71,8 +82,18 @@ void TLineStore::OpenGap(int Index, int Count, TLineRange Range, std::int32_t Ex
         std::memmove(static_cast<void *>(FObjects + Index + Count), FObjects + Index, Tail * sizeof(TObject *));
         std::memset(static_cast<void *>(FObjects + Index), 0, static_cast<std::size_t>(Count) * sizeof(TObject *));
     }
+    if (FWideRanges != nullptr)
+    {
+        std::memmove(FWideRanges + Index + Count, FWideRanges + Index, Tail * sizeof(TLineRange));
+        std::memset(FWideRanges + Index, 0, static_cast<std::size_t>(Count) * sizeof(TLineRange));
+    }
+    else
+    {
+        std::memmove(FRangeIndexes + Index + Count, FRangeIndexes + Index, Tail);
+        std::memset(FRangeIndexes + Index, 0, static_cast<std::size_t>(Count));
+    }
     for (int I = Index; I < Index + Count; ++I)
-        FRecords[I] = TLineRec{EmptyText, Range, 0, ExpandedLength};
+        FRecords[I] = TLineRec{EmptyText, 0, ExpandedLength};
     std::memset(FFlags + Index, Flags.ToBits(), static_cast<std::size_t>(Count));
     FCount += Count;
 }
@@ -100,6 +121,16 @@ void TLineStore::CloseGap(int Index, int Count)
     if (FObjects != nullptr)
         std::memmove(static_cast<void *>(FObjects + Index), FObjects + Index + Count, Tail * sizeof(TObject *));
     FCount -= Count;
+    if (FWideRanges != nullptr)
+    {
+        std::memmove(FWideRanges + Index, FWideRanges + Index + Count, Tail * sizeof(TLineRange));
+        std::memset(FWideRanges + FCount, 0, static_cast<std::size_t>(Count) * sizeof(TLineRange));
+    }
+    else
+    {
+        std::memmove(FRangeIndexes + Index, FRangeIndexes + Index + Count, Tail);
+        std::memset(FRangeIndexes + FCount, 0, static_cast<std::size_t>(Count));
+    }
     if (FCount == 0)
         ReleaseArena(); // no line points into it any more
 }
@@ -131,6 +162,77 @@ void TLineStore::Exchange(int Index1, int Index2)
     std::swap(FFlags[Index1], FFlags[Index2]);
     if (FObjects != nullptr)
         std::swap(FObjects[Index1], FObjects[Index2]);
+    if (FWideRanges != nullptr)
+        std::swap(FWideRanges[Index1], FWideRanges[Index2]);
+    else
+        std::swap(FRangeIndexes[Index1], FRangeIndexes[Index2]);
+}
+
+void TLineStore::SetRange(int Index, TLineRange Range)
+{
+    if (FWideRanges == nullptr)
+    {
+        int Found = Range == FLastRange ? FLastRangeIndex : RangeIndex(Range);
+        if (Found < 0 && CompactRangeValues())
+            Found = RangeIndex(Range);
+        if (Found >= 0)
+        {
+            FLastRange = Range;
+            FLastRangeIndex = Found;
+            FRangeIndexes[Index] = static_cast<std::uint8_t>(Found);
+        }
+        else
+            WidenRanges();
+    }
+    if (FWideRanges != nullptr)
+        FWideRanges[Index] = Range;
+    FFlags[Index] = static_cast<std::uint8_t>(FFlags[Index] | RangeScanned);
+}
+
+int TLineStore::RangeIndex(TLineRange Range)
+{
+    for (int I = 0; I < FRangeValueCount; ++I)
+        if (FRangeValues[I] == Range)
+            return I;
+    if (FRangeValueCount == MaxRangeValues)
+        return -1;
+    FRangeValues[FRangeValueCount] = Range;
+    return FRangeValueCount++;
+}
+
+bool TLineStore::CompactRangeValues()
+{
+    bool Used[MaxRangeValues] = {true}; // entry 0 stays, and so stays 0
+    for (int I = 0; I < FCount; ++I)
+        Used[FRangeIndexes[I]] = true;
+    std::uint8_t NewIndex[MaxRangeValues];
+    int Kept = 0;
+    for (int I = 0; I < FRangeValueCount; ++I)
+        if (Used[I])
+        {
+            NewIndex[I] = static_cast<std::uint8_t>(Kept);
+            FRangeValues[Kept++] = FRangeValues[I];
+        }
+    if (Kept == FRangeValueCount)
+        return false;
+    FRangeValueCount = Kept;
+    for (int I = 0; I < FCount; ++I)
+        FRangeIndexes[I] = NewIndex[FRangeIndexes[I]];
+    FLastRange = 0;
+    FLastRangeIndex = 0;
+    return true;
+}
+
+void TLineStore::WidenRanges()
+{
+    const std::size_t Bytes = static_cast<std::size_t>(FCapacity) * sizeof(TLineRange);
+    auto *Wide = static_cast<TLineRange *>(LargeBlock::Allocate(Bytes));
+    for (int I = 0; I < FCapacity; ++I)
+        Wide[I] = FRangeValues[FRangeIndexes[I]];
+    LargeBlock::Release(FRangeIndexes, FRangeBytes);
+    FRangeIndexes = nullptr;
+    FWideRanges = Wide;
+    FRangeBytes = Bytes;
 }
 
 void TLineStore::Clear()
@@ -141,10 +243,16 @@ void TLineStore::Clear()
     LargeBlock::Release(FRecords, FRecordBytes);
     LargeBlock::Release(FFlags, FFlagBytes);
     LargeBlock::Release(FObjects, FObjectBytes);
-    FRecordBytes = FFlagBytes = FObjectBytes = 0;
+    LargeBlock::Release(FRangeIndexes != nullptr ? static_cast<void *>(FRangeIndexes) : FWideRanges, FRangeBytes);
+    FRecordBytes = FFlagBytes = FObjectBytes = FRangeBytes = 0;
     FRecords = nullptr;
     FFlags = nullptr;
     FObjects = nullptr;
+    FRangeIndexes = nullptr;
+    FWideRanges = nullptr;
+    FRangeValueCount = 1;
+    FLastRange = 0;
+    FLastRangeIndex = 0;
     FCount = FCapacity = 0;
     ReleaseArena();
 }

@@ -8,12 +8,17 @@
 //   one spare byte (NUL) for a last line without a break.
 // - A line changed later owns a heap block of its length + 1 (text, then NUL).
 // - An empty line points at one shared NUL byte.
-// - The record of a line is 24 bytes (text pointer, range, length, expanded length);
-//   its flags are a parallel column of one byte, and the object references a parallel
-//   column that exists only once some line got an object. Game INI lines average 32
-//   bytes, so the records add about 25 bytes per 32 bytes of file.
+// - The record of a line is 16 bytes (text pointer, length, expanded length); its flags
+//   are a parallel column of one byte, and the object references a parallel column
+//   that exists only once some line got an object.
+// - Ranges: a highlighter produces few distinct values, so a line keeps a one-byte
+//   index into a table of the values in use (index 0 is range 0). When the table is
+//   full and every entry is still in use, the column becomes one of whole values.
+//   Game INI lines average 32 bytes, so the columns add about 18 bytes per 32 bytes
+//   of file.
 // Invariant: for 0 <= i < Count(), Text(i).data()[Text(i).size()] == '\0'.
 // Invariant: every column has room for at least Capacity() entries.
+// Invariant: the range entries from Count() to Capacity() are 0 (range 0).
 
 #include "TLineList.h"
 
@@ -23,7 +28,6 @@
 struct TLineRec
 {
     const char *FText; // NUL-terminated: in the arena, an owned heap block or EmptyText
-    TLineRange FRange;
     std::uint32_t FLength;
     std::int32_t FExpandedLength; // -1: not computed yet
 };
@@ -31,8 +35,10 @@ struct TLineRec
 class TLineStore
 {
   public:
-    // Flags column: the low bits hold TLineFlags; this bit marks a line owning its text.
+    // Flags column: the low bits hold TLineFlags; the high bits mark a line owning its
+    // text and a line whose range was stored by a scan.
     static constexpr std::uint8_t OwnsText = 0x80;
+    static constexpr std::uint8_t RangeScanned = 0x40;
     static constexpr std::uint8_t FlagBits = 0x0F;
     static const char EmptyText[1];
 
@@ -54,15 +60,23 @@ class TLineStore
     TLineFlags Flags(int Index) const { return TLineFlags::FromBits(FFlags[Index] & FlagBits); }
     void SetFlags(int Index, TLineFlags Flags)
     {
-        FFlags[Index] = static_cast<std::uint8_t>((FFlags[Index] & OwnsText) | (Flags.ToBits() & FlagBits));
+        FFlags[Index] = static_cast<std::uint8_t>((FFlags[Index] & ~FlagBits) | (Flags.ToBits() & FlagBits));
     }
+    bool IsRangeScanned(int Index) const { return (FFlags[Index] & RangeScanned) != 0; }
+    TLineRange Range(int Index) const
+    {
+        return FWideRanges != nullptr ? FWideRanges[Index] : FRangeValues[FRangeIndexes[Index]];
+    }
+    // Stores the range and marks the line scanned.
+    void SetRange(int Index, TLineRange Range);
+    void ForgetRange(int Index) { FFlags[Index] = static_cast<std::uint8_t>(FFlags[Index] & ~RangeScanned); }
     TObject *Object(int Index) const { return FObjects == nullptr ? nullptr : FObjects[Index]; }
     void SetObject(int Index, TObject *Object);
 
     // Makes room for Count records before Index (shifting the later ones with one move
-    // per column) and fills them as empty lines with the given range, expanded length and
-    // flags, no object.
-    void OpenGap(int Index, int Count, TLineRange Range, std::int32_t ExpandedLength, TLineFlags Flags);
+    // per column) and fills them as empty lines, not scanned (range 0), with the given
+    // expanded length and flags, no object.
+    void OpenGap(int Index, int Count, std::int32_t ExpandedLength, TLineFlags Flags);
     // Removes Count records from Index, freeing the texts they own.
     void CloseGap(int Index, int Count);
     // Gives line Index a copy of Text (Text may view any line of this store).
@@ -80,7 +94,7 @@ class TLineStore
     {
         if (FCount == FCapacity)
             Grow(FCount + 1);
-        FRecords[FCount] = TLineRec{Text, NotScannedRange, Length, -1};
+        FRecords[FCount] = TLineRec{Text, Length, -1}; // its range is 0 already
         FFlags[FCount] = TLineFlags{TLineFlag::sfExpandedLengthUnknown}.ToBits();
         if (FObjects != nullptr)
             FObjects[FCount] = nullptr;
@@ -88,6 +102,13 @@ class TLineStore
     }
 
   private:
+    // The table index of Range, entering it when new; -1 when the table is full.
+    int RangeIndex(TLineRange Range);
+    // Drops table entries no line uses; false when none could go.
+    bool CompactRangeValues();
+    // Replaces the index column by a column of whole values.
+    void WidenRanges();
+
     // Raises the capacity by the growth rule until it holds at least Needed records:
     // 16 more while the capacity is at most 64, a quarter more (rounded down) above.
     void Grow(int Needed);
@@ -96,10 +117,20 @@ class TLineStore
 
     TLineRec *FRecords = nullptr;
     std::uint8_t *FFlags = nullptr;
-    TObject **FObjects = nullptr; // null until some line gets an object
+    TObject **FObjects = nullptr;          // null until some line gets an object
+    std::uint8_t *FRangeIndexes = nullptr; // null once the ranges are wide
+    TLineRange *FWideRanges = nullptr;     // null while the ranges are indexes
     std::size_t FRecordBytes = 0;
     std::size_t FFlagBytes = 0;
     std::size_t FObjectBytes = 0;
+    std::size_t FRangeBytes = 0;
+    // The values the indexes stand for; entry 0 is always 0. The last value stored is
+    // remembered, since a scan stores the same one for most lines.
+    static constexpr int MaxRangeValues = 256;
+    TLineRange FRangeValues[MaxRangeValues] = {0};
+    int FRangeValueCount = 1;
+    TLineRange FLastRange = 0;
+    int FLastRangeIndex = 0;
     int FCount = 0;
     int FCapacity = 0;
     char *FArena = nullptr;

@@ -1,5 +1,7 @@
 #include "EditControlTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 namespace EditTest
@@ -86,7 +88,7 @@ void TBraceHighlighter::Apply()
         return;
     if (FLine[FPos] == '{')
         ++FRange;
-    else if (FLine[FPos] == '}' && FRange > 1)
+    else if (FLine[FPos] == '}' && FRange > -1)
         --FRange;
 }
 
@@ -124,7 +126,10 @@ std::vector<TLineRange> StoredRanges(const TCustomEditControl &Control)
 {
     std::vector<TLineRange> Result;
     for (int Index = 0; Index < Control.Lines().GetCount(); ++Index)
+    {
+        EXPECT_TRUE(Control.Lines().IsRangeScanned(Index)) << "row " << Index + 1 << " never scanned";
         Result.push_back(Control.Lines().GetRange(Index));
+    }
     return Result;
 }
 

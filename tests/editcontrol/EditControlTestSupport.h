@@ -46,7 +46,8 @@ class TRepaintRecorder : public TEditRepaintTarget
 };
 
 // A highlighter with state across lines: '{' opens and '}' closes a block; the range is
-// 1 + the nesting depth (never 0 or -1). Each byte is a token. Counts SetLine calls.
+// the nesting depth - 1, so -1 outside any block and 0 one block deep. Each byte is a
+// token. Counts SetLine calls.
 class TBraceHighlighter : public TCustomHighlighter
 {
   public:
@@ -62,7 +63,7 @@ class TBraceHighlighter : public TCustomHighlighter
     void Next() override;
     void SetLine(std::string_view Text, int LineNumber) override;
     void SetRange(TRange Value) override { FRange = Value; }
-    void ResetRange() override { FRange = 1; }
+    void ResetRange() override { FRange = -1; }
     // Announces a setting change with itself as sender (ranges must be rescanned).
     void Touch() { DefHighlightChange(this); }
 
@@ -73,11 +74,12 @@ class TBraceHighlighter : public TCustomHighlighter
     THighlighterAttributes *FAttribute = nullptr;
     std::string_view FLine;
     std::size_t FPos = 0;
-    TRange FRange = 1;
+    TRange FRange = -1;
 };
 
 // The ranges a full scan from the first row gives for the control's text.
 std::vector<TLineRange> FullScanRanges(TCustomHighlighter &Highlighter, const TCustomEditControl &Control);
+// The stored ranges; a row that was never scanned fails the calling test.
 std::vector<TLineRange> StoredRanges(const TCustomEditControl &Control);
 
 } // namespace EditTest

@@ -3,6 +3,7 @@
 // afresh.
 
 #include "EditorWindowHighlighting.h"
+#include "TCustomHighlighter.h"
 #include "TGeneralHighlighter.h"
 #include "TLineList.h"
 #include "TRangeScanner.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,13 +19,67 @@
 namespace
 {
 
+// The stored ranges; a line that was never scanned fails the calling test.
 std::vector<TLineRange> StoredRanges(const TLineList &Lines)
 {
     std::vector<TLineRange> Ranges;
     for (int I = 0; I < Lines.GetCount(); ++I)
+    {
+        EXPECT_TRUE(Lines.IsRangeScanned(I)) << "line " << I << " never scanned";
         Ranges.push_back(Lines.GetRange(I));
+    }
     return Ranges;
 }
+
+// A highlighter whose ranges are any integers, 0 and -1 among them: each '+' adds one
+// to the range, each '-' takes one away; ResetRange gives 0. Each byte is a token.
+class TCountingHighlighter : public TCustomHighlighter
+{
+  public:
+    TCountingHighlighter()
+    {
+        auto Attribute = std::make_unique<THighlighterAttributes>("Text");
+        FAttribute = Attribute.get();
+        AddAttribute(std::move(Attribute));
+    }
+    THighlighterAttributes *GetDefaultAttribute(int) const override { return FAttribute; }
+    bool GetEol() const override { return FPos >= FLine.size(); }
+    TRange GetRange() const override { return FRange; }
+    std::string GetToken() const override { return std::string(GetTokenView()); }
+    std::string_view GetTokenView() const override { return FLine.substr(FPos, GetEol() ? 0 : 1); }
+    THighlighterAttributes *GetTokenAttribute() const override { return GetEol() ? nullptr : FAttribute; }
+    int GetTokenKind() const override { return 0; }
+    int GetTokenPos() const override { return static_cast<int>(FPos); }
+    void Next() override
+    {
+        if (GetEol())
+            return;
+        ++FPos;
+        Count();
+    }
+    void SetLine(std::string_view Text, int) override
+    {
+        ++LinesScanned;
+        FLine = Text;
+        FPos = 0;
+        Count();
+    }
+    void SetRange(TRange Value) override { FRange = Value; }
+    void ResetRange() override { FRange = 0; }
+
+    int LinesScanned = 0;
+
+  private:
+    void Count()
+    {
+        if (!GetEol())
+            FRange += FLine[FPos] == '+' ? 1 : FLine[FPos] == '-' ? -1 : 0;
+    }
+    THighlighterAttributes *FAttribute = nullptr;
+    std::string_view FLine;
+    std::size_t FPos = 0;
+    TRange FRange = 0;
+};
 
 // The ranges of a whole-document scan, computed apart from the list's stored ones.
 std::vector<TLineRange> FreshRanges(TCustomHighlighter &H, const TLineList &Lines)
@@ -203,19 +259,62 @@ TEST(RangeScanner, ExchangedLinesAreRescannedPastTheLaterOne)
     EXPECT_EQ(StoredRanges(Lines), (std::vector<TLineRange>{4, 4, 2, 2}));
 }
 
-TEST(RangeScanner, NotYetScannedMarkersNeverStopARescan)
+// A line that was never scanned holds range 0; scanning may produce 0 or any other
+// value, and the rescan must still go on through such a line.
+TEST(RangeScanner, LinesNeverScannedNeverStopARescanWhateverTheirRange)
 {
-    TGeneralHighlighter H;
+    TCountingHighlighter H;
     TLineList Lines;
-    Lines.Add("x");
-    Lines.InsertLines(1, 3); // empty lines, range 0
-    Lines.Add("");           // range -1
-    ASSERT_EQ(Lines.GetRange(1), 0);
-    ASSERT_EQ(Lines.GetRange(4), -1);
-    // Start from a stored marker on purpose: even then no 0 or -1 is produced.
-    Lines.PutRange(0, 0);
-    EXPECT_EQ(RescanRanges(H, Lines, 1), 4);
-    EXPECT_EQ(StoredRanges(Lines), (std::vector<TLineRange>{0, 4, 4, 4, 4}));
+    // Added singly, no line scanned; the first ends in -1.
+    for (const char *Line : {"-", "+", "+-", "x"})
+        Lines.Add(Line);
+    EXPECT_EQ(RescanRanges(H, Lines, 0), 3);
+    EXPECT_EQ(StoredRanges(Lines), (std::vector<TLineRange>{-1, 0, 0, 0}));
+
+    // A block of empty lines after a line ending in 0, then one line written into it.
+    Lines.InsertLines(2, 3);
+    Lines.Put(3, "-");
+    EXPECT_EQ(RescanRanges(H, Lines, 2), 6);
+    EXPECT_EQ(StoredRanges(Lines), (std::vector<TLineRange>{-1, 0, 0, -1, -1, -1, -1}));
+
+    // A line forgotten while its old range is still what a scan gives.
+    Lines.ForgetRange(5);
+    EXPECT_EQ(RescanRanges(H, Lines, 5), 6) << "stops at the next scanned line that kept its range";
+    EXPECT_TRUE(Lines.IsRangeScanned(5));
+}
+
+// An edit rescans the lines below until a scanned line's range comes out as stored,
+// with ranges that pass through 0 and -1.
+TEST(RangeScanner, RescanStopsAtTheFirstUnchangedRangeAlsoForZeroAndMinusOne)
+{
+    TCountingHighlighter H;
+    TLineList Lines;
+    for (const char *Line : {"-", "+", "x", "x", "-"})
+        Lines.Add(Line);
+    ScanAllRanges(H, Lines);
+    ASSERT_EQ(StoredRanges(Lines), (std::vector<TLineRange>{-1, 0, 0, 0, -1}));
+
+    const struct
+    {
+        int Line;
+        const char *Text;
+        int LastScanned;
+        std::vector<TLineRange> Ranges;
+    } Edits[] = {
+        {2, "y", 2, {-1, 0, 0, 0, -1}},   // ends in 0 as before: one line
+        {0, "", 4, {0, 1, 1, 1, 0}},      // every line below moves up by one
+        {0, "-", 4, {-1, 0, 0, 0, -1}},   // and back down
+        {3, "--", 4, {-1, 0, 0, -2, -3}}, // the last line changes too
+        {3, "-+", 4, {-1, 0, 0, 0, -1}},  // and back
+    };
+    for (const auto &Edit : Edits)
+    {
+        Lines.Put(Edit.Line, Edit.Text);
+        const int Before = H.LinesScanned;
+        EXPECT_EQ(RescanRanges(H, Lines, Edit.Line), Edit.LastScanned) << Edit.Text;
+        EXPECT_EQ(H.LinesScanned - Before, Edit.LastScanned - Edit.Line + 1) << Edit.Text;
+        EXPECT_EQ(StoredRanges(Lines), Edit.Ranges) << Edit.Text;
+    }
 }
 
 // The editor control's wiring: each line is scanned as it is added while a file loads,

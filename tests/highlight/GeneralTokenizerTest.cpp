@@ -300,8 +300,8 @@ TEST(GeneralTokenizer, ChangingStringDelimRebuildsWholeTable)
     EXPECT_EQ(FirstKind("\"a\""), tkUnknown);
 }
 
-// Ranges stored per line are 1..4: the line list's markers for lines not scanned yet
-// (-1, 0) and any other value start a line as rsUnKnown and never come back out.
+// Ranges stored per line are 1..4: any other value (the 0 of a line never scanned
+// among them) starts a line as rsUnKnown and never comes back out.
 TEST(GeneralTokenizer, RangeValuesOutsideOpenCommentsScanAsNormal)
 {
     TGeneralHighlighter H;

@@ -168,3 +168,57 @@ TEST(TokenizerInvariants, RandomLinesUnderEverySettingCombination)
 }
 
 } // namespace
+
+// ScanLine hands over the tokens of the loop GetEol, GetTokenView, GetTokenAttribute,
+// Next: the same bytes, the same attributes, from wherever the scan stands, and the
+// same end range, both through the tokenizer's own loop and the base class's.
+TEST(TokenizerInvariants, ScanLineGivesTheTokensOfTheTokenLoop)
+{
+    struct TRecorder : TCustomHighlighter::TTokenSink
+    {
+        std::vector<std::tuple<const char *, std::size_t, const THighlighterAttributes *>> Tokens;
+        void Token(std::string_view Text, const THighlighterAttributes *Attribute) override
+        {
+            Tokens.emplace_back(Text.data(), Text.size(), Attribute);
+        }
+    };
+    std::mt19937 Random(12);
+    std::vector<std::string> Lines(300);
+    for (std::string &Line : Lines)
+        Line = RandomLine(Random);
+    for (unsigned Comments = 0; Comments < 32; ++Comments)
+    {
+        TGeneralHighlighter H;
+        H.SetComments(TCommentStyles::FromBits(static_cast<std::uint8_t>(Comments)));
+        H.SetDetectPreprocessor(Comments % 2 == 0);
+        TCustomHighlighter::TRange Range = 4;
+        for (std::size_t I = 0; I < Lines.size(); ++I)
+        {
+            const std::size_t Skip = I % 3; // tokens read one by one before the scan
+            TRecorder Loop;
+            H.SetRange(Range);
+            H.SetLine(Lines[I], 0);
+            for (std::size_t Done = 0; !H.GetEol(); H.Next(), ++Done)
+                if (Done >= Skip)
+                    Loop.Tokens.emplace_back(H.GetTokenView().data(), H.GetTokenView().size(), H.GetTokenAttribute());
+            const TCustomHighlighter::TRange End = H.GetRange();
+            for (const bool Base : {false, true})
+            {
+                TRecorder Scanned;
+                H.SetRange(Range);
+                H.SetLine(Lines[I], 0);
+                for (std::size_t Done = 0; Done < Skip && !H.GetEol(); ++Done)
+                    H.Next();
+                if (Base)
+                    H.TCustomHighlighter::ScanLine(Scanned);
+                else
+                    H.ScanLine(Scanned);
+                ASSERT_EQ(Scanned.Tokens, Loop.Tokens)
+                    << "comments " << Comments << ", line " << I << ", base " << Base;
+                EXPECT_TRUE(H.GetEol());
+                EXPECT_EQ(H.GetRange(), End);
+            }
+            Range = End;
+        }
+    }
+}

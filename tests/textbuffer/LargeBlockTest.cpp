@@ -1,4 +1,4 @@
-// Huge-page advice for buffers reserved outside LargeBlock.
+// Huge-page advice for buffers reserved outside LargeBlock; zeroed growth.
 
 #include "LargeBlock.h"
 
@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -108,3 +109,37 @@ TEST(LargeBlock, AdvisesOnlyTheWholeHugePagesInsideABuffer)
 }
 
 } // namespace
+
+// Growing with ResizeZeroed keeps the old bytes and gives zeros after them, for small
+// and mapped blocks and across the threshold, also where a mapped block's last page
+// still holds bytes from before a shrink.
+TEST(LargeBlock, ResizeZeroedKeepsTheOldBytesAndZeroesTheNewOnes)
+{
+    const struct
+    {
+        std::size_t Filled; // bytes written first
+        std::size_t Old;    // then shrunk to this size (or kept)
+        std::size_t New;
+    } Cases[] = {
+        {0, 0, 100},
+        {100, 100, 5000},
+        {5000, 5000, MiB + 17},
+        {MiB + 17, MiB + 17, 3 * MiB},
+        {3 * MiB, 2 * MiB + 100, 4 * MiB}, // the rest of the shrunk block's last page
+        {3 * MiB, 100, 200},
+    };
+    for (const auto &Case : Cases)
+    {
+        char *Block = Case.Filled == 0 ? nullptr : static_cast<char *>(LargeBlock::Allocate(Case.Filled));
+        if (Block != nullptr)
+            std::memset(Block, 0xAB, Case.Filled);
+        if (Case.Old != Case.Filled)
+            Block = static_cast<char *>(LargeBlock::Resize(Block, Case.Filled, Case.Old));
+        Block = static_cast<char *>(LargeBlock::ResizeZeroed(Block, Case.Old, Case.New));
+        std::size_t Wrong = 0;
+        for (std::size_t I = 0; I < Case.New; ++I)
+            Wrong += Block[I] != (I < Case.Old ? static_cast<char>(0xAB) : 0);
+        EXPECT_EQ(Wrong, 0u) << Case.Old << " to " << Case.New;
+        LargeBlock::Release(Block, Case.New);
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -96,14 +97,116 @@ TEST(LineListEdit, ReadsOutsideTheLinesGiveEmptyValues)
         EXPECT_TRUE(List.Get(Index).empty());
         EXPECT_EQ(List.GetObject(Index), nullptr);
         EXPECT_EQ(List.GetRange(Index), 0);
+        EXPECT_FALSE(List.IsRangeScanned(Index));
         EXPECT_EQ(List.GetExpandedLength(Index), 0);
         EXPECT_EQ(List.ExpandedString(Index), "");
     }
     EXPECT_EQ(List.GetObject(0), &Marker);
     EXPECT_EQ(List.GetRange(0), 42);
+    EXPECT_TRUE(List.IsRangeScanned(0));
 }
 
-TEST(LineListEdit, NewLinesStartUnscannedExceptBlocksOfEmptyLines)
+// Every range value is one a highlighter may produce; being scanned is a state of its
+// own, which neither the flags nor the text touch.
+TEST(LineListEdit, AnyRangeRoundTripsAndScannedIsKeptApart)
+{
+    TLineList List;
+    Load(List, "a\tb\nc\n");
+    for (const TLineRange Range : {TLineRange{0}, TLineRange{-1}, TLineRange{1}, INTPTR_MIN, INTPTR_MAX})
+    {
+        List.PutRange(0, Range);
+        EXPECT_EQ(List.GetRange(0), Range);
+        EXPECT_TRUE(List.IsRangeScanned(0)) << Range;
+    }
+    EXPECT_FALSE(List.IsRangeScanned(1));
+    EXPECT_EQ(List.GetExpandedLength(0), 9); // sets the tab flags
+    List.Put(0, "changed\t");
+    EXPECT_TRUE(List.IsRangeScanned(0));
+    EXPECT_EQ(List.GetRange(0), INTPTR_MAX);
+    List.ForgetRange(0);
+    EXPECT_FALSE(List.IsRangeScanned(0));
+    EXPECT_EQ(List.GetRange(0), INTPTR_MAX);
+    EXPECT_EQ(List.Get(0), "changed\t");
+    List.PutRange(1, -1);
+    List.Exchange(0, 1);
+    EXPECT_TRUE(List.IsRangeScanned(0));
+    EXPECT_EQ(List.GetRange(0), -1);
+    EXPECT_FALSE(List.IsRangeScanned(1));
+    EXPECT_THROW(List.ForgetRange(2), ELineList);
+}
+
+// The list keeps few distinct ranges compactly; many distinct ones, and ones that come
+// and go, must keep their values through every move of the lines all the same.
+TEST(LineListEdit, RangesKeepTheirValuesHoweverManyDistinctOnesThereAre)
+{
+    TLineList List;
+    std::vector<TLineRange> Expected;
+    std::vector<bool> Scanned;
+    const auto Check = [&](const char *Step) {
+        ASSERT_EQ(List.GetCount(), static_cast<int>(Expected.size())) << Step;
+        for (int I = 0; I < List.GetCount(); ++I)
+        {
+            ASSERT_EQ(List.IsRangeScanned(I), Scanned[I]) << Step << ", line " << I;
+            ASSERT_EQ(List.GetRange(I), Expected[I]) << Step << ", line " << I;
+        }
+    };
+    const auto Put = [&](int Index, TLineRange Range) {
+        List.PutRange(Index, Range);
+        Expected[Index] = Range;
+        Scanned[Index] = true;
+    };
+    for (int I = 0; I < 300; ++I)
+    {
+        List.Add("line");
+        Expected.push_back(0);
+        Scanned.push_back(false);
+    }
+    const TLineRange Kept[] = {-1, 0, 1, INTPTR_MIN, INTPTR_MAX, 4};
+    for (int I = 0; I < 6; ++I)
+        Put(I + 1, Kept[I]);
+    // One line through a thousand values, each used once: the old ones must go, the
+    // values of the other lines stay.
+    for (TLineRange Range = 1000; Range < 2000; ++Range)
+        Put(0, Range);
+    Check("one line through many values");
+    List.ForgetRange(3);
+    Scanned[3] = false;
+    // Every line its own value.
+    for (int I = 10; I < 300; ++I)
+        Put(I, static_cast<TLineRange>(I) * 7919 - 5);
+    Check("every line its own value");
+    List.Insert(5, "x");
+    Expected.insert(Expected.begin() + 5, 0);
+    Scanned.insert(Scanned.begin() + 5, false);
+    List.Delete(20);
+    Expected.erase(Expected.begin() + 20);
+    Scanned.erase(Scanned.begin() + 20);
+    List.Exchange(0, 250);
+    std::swap(Expected[0], Expected[250]);
+    std::vector<bool>::swap(Scanned[0], Scanned[250]);
+    List.InsertLines(3, 2);
+    Expected.insert(Expected.begin() + 3, 2, 0);
+    Scanned.insert(Scanned.begin() + 3, 2, false);
+    List.DeleteLines(100, 50);
+    Expected.erase(Expected.begin() + 100, Expected.begin() + 150);
+    Scanned.erase(Scanned.begin() + 100, Scanned.begin() + 150);
+    for (int I = 0; I < 400; ++I)
+    {
+        List.Add("more");
+        Expected.push_back(0);
+        Scanned.push_back(false);
+    }
+    Put(600, -7);
+    Check("after moves");
+    List.Clear();
+    List.Add("again");
+    EXPECT_FALSE(List.IsRangeScanned(0));
+    EXPECT_EQ(List.GetRange(0), 0);
+    List.PutRange(0, -3);
+    EXPECT_EQ(List.GetRange(0), -3);
+}
+
+TEST(LineListEdit, NewLinesStartUnscannedAndBlocksOfEmptyLinesWithNoFlags)
 {
     TLineList List;
     Load(List, "loaded\n");
@@ -116,13 +219,15 @@ TEST(LineListEdit, NewLinesStartUnscannedExceptBlocksOfEmptyLines)
     const TLineFlags Unknown{TLineFlag::sfExpandedLengthUnknown};
     for (const int Index : {0, 3, 4, 5})
     {
-        EXPECT_EQ(List.GetRange(Index), NotScannedRange) << Index;
+        EXPECT_EQ(List.GetRange(Index), 0) << Index;
+        EXPECT_FALSE(List.IsRangeScanned(Index)) << Index;
         EXPECT_TRUE(List.GetFlags(Index) == Unknown) << Index;
         EXPECT_EQ(List.GetObject(Index), nullptr) << Index;
     }
     for (const int Index : {1, 2})
     {
         EXPECT_EQ(List.GetRange(Index), 0) << Index;
+        EXPECT_FALSE(List.IsRangeScanned(Index)) << Index;
         EXPECT_TRUE(List.GetFlags(Index).Empty()) << Index;
         EXPECT_EQ(List.Get(Index), "");
     }
