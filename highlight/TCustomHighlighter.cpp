@@ -92,6 +92,11 @@ void TCustomHighlighter::NextToEol()
         Next();
 }
 
+bool TCustomHighlighter::SetLineFrom(std::string_view, int, int)
+{
+    return false;
+}
+
 void TCustomHighlighter::SetEnabled(bool Value)
 {
     if (FEnabled == Value)
@@ -131,6 +136,7 @@ void TCustomHighlighter::EndUpdate()
 
 void TCustomHighlighter::DefHighlightChange(TObject *Sender)
 {
+    ++FGeneration;
     if (FUpdateCount > 0)
     {
         FChangePending = true;
