@@ -40,30 +40,12 @@ TPoint TCustomEditControl::TImpl::Clamp(TPoint P) const
 
 TDisplayColumn TCustomEditControl::TImpl::ToDisplay(TLineNumber Row, TByteColumn ByteColumn) const
 {
-    const std::string_view Text = RowText(Row);
-    const int Tab = TabWidth > 0 ? TabWidth : 1;
-    const int Stop = std::min<int>(ByteColumn - 1, static_cast<int>(Text.size()));
-    int Display = 1;
-    for (int Index = 0; Index < Stop; ++Index)
-        Display += Text[Index] == '\t' ? Tab - (Display - 1) % Tab : 1;
-    if (ByteColumn - 1 > Stop)
-        Display += ByteColumn - 1 - Stop;
-    return Display;
+    return Columns.ToDisplay(Lines.GetGeneration(), Row - 1, RowText(Row), TabWidth, ByteColumn);
 }
 
 TByteColumn TCustomEditControl::TImpl::ToByte(TLineNumber Row, TDisplayColumn DisplayColumn) const
 {
-    const std::string_view Text = RowText(Row);
-    const int Tab = TabWidth > 0 ? TabWidth : 1;
-    int Display = 1;
-    for (int Index = 0; Index < static_cast<int>(Text.size()); ++Index)
-    {
-        const int Width = Text[Index] == '\t' ? Tab - (Display - 1) % Tab : 1;
-        if (DisplayColumn < Display + Width)
-            return Index + 1;
-        Display += Width;
-    }
-    return static_cast<int>(Text.size()) + 1;
+    return Columns.ToByte(Lines.GetGeneration(), Row - 1, RowText(Row), TabWidth, DisplayColumn);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "TCustomEditControl.h"
 #include "TEditBookmarks.h"
 #include "TEditUndoList.h"
+#include "TLineColumnIndex.h"
 #include "TLineList.h"
 
 #include <bitset>
@@ -66,6 +67,7 @@ struct TCustomEditControl::TImpl
     int LinesInWindow = 25;
     int CharsInWindow = 80;
     int TabWidth = 8;
+    mutable TLineColumnIndex Columns; // column maps of long lines
     TFont Font;
 
     // Highlighter ranges: bumped at every full rescan, so ranges saved in the undo
