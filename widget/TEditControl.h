@@ -86,6 +86,10 @@ class TEditControl : public QAbstractScrollArea, public TCustomEditControl, priv
     // a byte is typed, one that has none is refused. False when any was refused.
     bool TypeText(const QString &Text);
 
+    // Off: long lines are expanded and scanned from their start at every paint as short
+    // ones are, and no visible runs are kept; on at first (the tests compare both).
+    void SetLongLineCaches(bool Enabled);
+
     QSize sizeHint() const override;
     QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
 
@@ -139,7 +143,7 @@ class TEditControl : public QAbstractScrollArea, public TCustomEditControl, priv
     void PaintCaret(QPainter &Painter);
     void PaintRightEdge(QPainter &Painter, const QRect &Dirty);
     // The row's text with tabs expanded, NUL-terminated; the stored line itself when it
-    // has no tab.
+    // has no tab. The expansion of a long line is kept while the lines are unchanged.
     std::string_view DisplayText(TLineNumber Row);
     void DragTo(QPoint Pixel);
     void SelectRowsTo(TLineNumber Row);
@@ -152,6 +156,11 @@ class TEditControl : public QAbstractScrollArea, public TCustomEditControl, priv
     std::unique_ptr<TGutterPainter> FGutterPainter;
     QPointer<QMenu> FPopupMenu;
     std::string FExpanded;
+    std::string FLongExpanded;
+    TLineNumber FLongExpandedRow = 0; // 0: FLongExpanded holds nothing
+    std::uint64_t FLongExpandedGeneration = 0;
+    int FLongExpandedTabWidth = 0;
+    bool FLongLineCaches = true;
 
     TColor FColor = clWindow;
     TColor FGutterColor = DefaultGutterColor;
