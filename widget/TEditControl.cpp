@@ -145,7 +145,7 @@ void TEditControl::SetCaretBlinkInterval(int Milliseconds)
 void TEditControl::SetLongLineCaches(bool Enabled)
 {
     FLongLineCaches = Enabled;
-    FLongExpandedRow = 0;
+    FKeptExpansions.clear();
     FLinePainter->SetScanIndexesEnabled(Enabled);
     FLinePainter->ForgetLongLine();
     viewport()->update();
@@ -399,26 +399,29 @@ std::string_view TEditControl::DisplayText(TLineNumber Row)
     if (Lines().GetFlags(Row - 1).Contains(TLineFlag::sfHasNoTabs))
         return Stored;
     const int TabWidth = std::max(1, GetTabWidth());
-    const bool Long = FLongLineCaches && Stored.size() >= TLinePainter::LongLineBytes;
-    if (Long && FLongExpandedRow == Row && FLongExpandedGeneration == Lines().GetGeneration() &&
-        FLongExpandedTabWidth == TabWidth)
-        return FLongExpanded;
-    std::string &Expanded = Long ? FLongExpanded : FExpanded;
-    Expanded.clear();
+    const std::uint64_t Generation = Lines().GetGeneration();
+    std::string *Expanded = &FExpanded;
+    if (FLongLineCaches && Stored.size() >= TLinePainter::LongLineBytes)
+    {
+        for (TKeptExpansion &Kept : FKeptExpansions)
+            if (Kept.Row == Row && Kept.Generation == Generation && Kept.TabWidth == TabWidth)
+                return Kept.Text;
+        std::erase_if(FKeptExpansions,
+                      [Generation](const TKeptExpansion &Kept) { return Kept.Generation != Generation; });
+        if (FKeptExpansions.size() >= MaxKeptExpansions)
+            FKeptExpansions.erase(FKeptExpansions.begin());
+        FKeptExpansions.push_back(TKeptExpansion{Row, Generation, TabWidth, {}});
+        Expanded = &FKeptExpansions.back().Text;
+    }
+    Expanded->clear();
     for (const char Byte : Stored)
     {
         if (Byte == '\t')
-            Expanded.append(static_cast<std::size_t>(TabWidth - static_cast<int>(Expanded.size() % TabWidth)), ' ');
+            Expanded->append(static_cast<std::size_t>(TabWidth - static_cast<int>(Expanded->size() % TabWidth)), ' ');
         else
-            Expanded.push_back(Byte);
+            Expanded->push_back(Byte);
     }
-    if (Long)
-    {
-        FLongExpandedRow = Row;
-        FLongExpandedGeneration = Lines().GetGeneration();
-        FLongExpandedTabWidth = TabWidth;
-    }
-    return Expanded;
+    return *Expanded;
 }
 
 void TEditControl::paintEvent(QPaintEvent *Event)

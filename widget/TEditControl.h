@@ -30,7 +30,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class TGutterPainter;
 class TLinePainter;
@@ -143,7 +145,7 @@ class TEditControl : public QAbstractScrollArea, public TCustomEditControl, priv
     void PaintCaret(QPainter &Painter);
     void PaintRightEdge(QPainter &Painter, const QRect &Dirty);
     // The row's text with tabs expanded, NUL-terminated; the stored line itself when it
-    // has no tab. The expansion of a long line is kept while the lines are unchanged.
+    // has no tab. The expansions of a few long lines are kept while the lines are unchanged.
     std::string_view DisplayText(TLineNumber Row);
     void DragTo(QPoint Pixel);
     void SelectRowsTo(TLineNumber Row);
@@ -156,10 +158,17 @@ class TEditControl : public QAbstractScrollArea, public TCustomEditControl, priv
     std::unique_ptr<TGutterPainter> FGutterPainter;
     QPointer<QMenu> FPopupMenu;
     std::string FExpanded;
-    std::string FLongExpanded;
-    TLineNumber FLongExpandedRow = 0; // 0: FLongExpanded holds nothing
-    std::uint64_t FLongExpandedGeneration = 0;
-    int FLongExpandedTabWidth = 0;
+    // The tab expansions of long lines, for the line list's generation and tab width
+    // they were made for; the most recently made last.
+    struct TKeptExpansion
+    {
+        TLineNumber Row;
+        std::uint64_t Generation;
+        int TabWidth;
+        std::string Text;
+    };
+    static constexpr std::size_t MaxKeptExpansions = 4;
+    std::vector<TKeptExpansion> FKeptExpansions;
     bool FLongLineCaches = true;
 
     TColor FColor = clWindow;

@@ -32,10 +32,10 @@ constexpr std::size_t Interval = TLineScanIndex::Interval;
 // stretch of the scan index among them.
 std::string MixedLine(std::size_t Bytes, bool WithTabs, std::uint32_t Seed)
 {
-    static const std::vector<std::string> Pieces = {"Object", "END", "Upgrade_X", "Armor",       " = ",     "100",
-                                                    "1.5e3",  "$FF", "#12",       "\"str ing\"", " ",       "   ",
-                                                    "(",      ")",   "{ pas }",   "(* ansi *)",  "/* c */", "\xe9t\xe9",
-                                                    "\x01",   "x.y", ",",         "Tank_1",      "(.",      "'q'"};
+    static const std::vector<std::string> Pieces = {
+        "Object",    "END",         "Upgrade_X", "Armor", " = ", "100",    "1.5e3",   "$FF",
+        "#12",       "\"str ing\"", " ",         "   ",   "(",   ")",      "{ pas }", "(* ansi *)",
+        " /* c */ ", "\xe9t\xe9",   "\x01",      "x.y",   ",",   "Tank_1", "(.",      "'q'"};
     std::mt19937 Random(Seed);
     std::string Line;
     while (Line.size() < Bytes)
@@ -47,6 +47,14 @@ std::string MixedLine(std::size_t Bytes, bool WithTabs, std::uint32_t Seed)
             Line += "\"" + std::string(2 * Interval, 's') + "\"";
         else if (Pick == 2)
             Line += "{" + std::string(Interval + 33, 'c') + "}"; // a comment carried in the range
+        else if (Pick == 3)
+        {
+            // Many tokens, or one string when the delimiter is the single quote.
+            Line += "'";
+            for (int Word = 0; Word < 900; ++Word)
+                Line += "ab 12 ";
+            Line += "'";
+        }
         else if (WithTabs && Pick < 30)
             Line += '\t';
         else
@@ -94,9 +102,13 @@ TEST(LongLinePaint, TheIndexedScanPaintsWhatTheScanFromTheStartPaints)
     // at and past the end; visited out of order.
     std::vector<int> Columns = {
         1, 2, 60, static_cast<int>(Interval) - 5, static_cast<int>(Interval) + 1, static_cast<int>(5 * Interval) + 37};
-    for (const char *Long : {"QQQQQQQQ", "ssssssss", "cccccccc"})
+    for (const char *Long : {"QQQQQQQQ", "ssssssss", "cccccccc", "'ab 12 "})
         if (const std::size_t At = Line.find(Long); At != std::string::npos)
             Columns.push_back(static_cast<int>(At) + 1 + 2000);
+    // A stretch start inside a quoted run, so a restart point lies inside it.
+    for (std::size_t At = Line.find("'ab 12 "), Count = 0; At != std::string::npos && Count < 3;
+         At = Line.find("'ab 12 ", At + 6000), ++Count)
+        Columns.push_back(static_cast<int>(At + Interval) + 101);
     for (const std::size_t At : {Line.size() - 40, Line.size() - 1, Line.size() + 3})
         Columns.push_back(static_cast<int>(At) + 1);
     std::shuffle(Columns.begin(), Columns.end(), std::mt19937(3));
@@ -125,13 +137,20 @@ TEST(LongLinePaint, TheIndexedScanPaintsWhatTheScanFromTheStartPaints)
             ASSERT_EQ(PaintAt(Indexed, Fonts, Line, Column, Highlighter, StartRange, Selection), Expected)
                 << "column " << Column << (StartRange ? ", in a comment from the line above" : "");
         }
-        // A setting that moves token boundaries, changed without a notification.
+        // Settings that move token boundaries and ranges: one announced, one changed
+        // without a notification.
+        Highlighter.SetComments({csAnsiStyle});
+        for (const int Column : Columns)
+            ASSERT_EQ(PaintAt(Indexed, Fonts, Line, Column, Highlighter, StartRange, {}),
+                      PaintAt(Plain, Fonts, Line, Column, Highlighter, StartRange, {}))
+                << "column " << Column << " after the comment forms changed";
         Highlighter.SetStringDelim(sdSingleQuote);
         for (const int Column : Columns)
             ASSERT_EQ(PaintAt(Indexed, Fonts, Line, Column, Highlighter, StartRange, {}),
                       PaintAt(Plain, Fonts, Line, Column, Highlighter, StartRange, {}))
                 << "column " << Column << " after the string delimiter changed";
         Highlighter.SetStringDelim(sdDoubleQuote);
+        Highlighter.SetComments({csAnsiStyle, csPasStyle, csCStyle});
     }
 }
 
