@@ -6,9 +6,10 @@
 //
 // Only the visible columns reach Qt: tokens left of the view are skipped without any
 // drawing work, and the scan stops at the first token right of it. A long line's scan
-// starts at a restart point of its TLineScanIndex at most one stretch left of the view,
-// so after the first paint (one scan up to the view, about 25 ms at the far right of a
-// 10 MB line of short tokens) a paint at any offset costs a stretch and a screenful.
+// starts at a restart point of its TLineScanIndex, at most a stretch and a token left
+// of the view, so after the first paint (one scan up to the view, about 25 ms at the
+// far right of a 10 MB line of short tokens) a paint at any offset costs a stretch and
+// a screenful.
 //
 // The visible runs of the last long line painted are kept, so that repainting it
 // unchanged (a caret blink, an expose) does not scan it at all. The owner drops them

@@ -1,45 +1,43 @@
 #include "TLineScanIndex.h"
 
+#include <algorithm>
+
 bool TLineScanIndex::Restart(TCustomHighlighter &Highlighter, std::string_view Text, const TRestartPoint &Point) const
 {
     Highlighter.SetRange(Point.Range);
     return Highlighter.SetLineFrom(Text, FKey.LineIndex, Point.Position);
 }
 
-bool TLineScanIndex::Extend(TCustomHighlighter &Highlighter, std::string_view Text, std::size_t Stretch)
+bool TLineScanIndex::Extend(TCustomHighlighter &Highlighter, std::string_view Text, std::size_t Offset)
 {
-    if (!FStarted)
+    if (FPoints.empty())
     {
         // The range a reset leaves, read back so that it can be set again later.
         if (FKey.HasStartRange)
             Highlighter.SetRange(FKey.StartRange);
         else
             Highlighter.ResetRange();
-        FLineStart = TRestartPoint{0, Highlighter.GetRange()};
-        FFrontier = FLineStart;
-        FStarted = true;
+        FPoints.push_back(TRestartPoint{0, Highlighter.GetRange()});
     }
-    if (FComplete || Stretch < FPoints.size())
+    if (FComplete || static_cast<std::size_t>(FPoints.back().Position) > Offset)
         return true;
-    if (!Restart(Highlighter, Text, FFrontier))
+    if (!Restart(Highlighter, Text, FPoints.back()))
     {
         FCannotRestart = true;
         return false;
     }
-    TCustomHighlighter::TRange Before = FFrontier.Range;
+    std::size_t Wanted = (static_cast<std::size_t>(FPoints.back().Position) / Interval + 1) * Interval;
     while (!Highlighter.GetEol())
     {
-        const int Position = Highlighter.GetTokenPos();
-        const std::size_t End = static_cast<std::size_t>(Position) + Highlighter.GetTokenView().size();
-        // Tokens are gapless, so every stretch start left of Position is taken already.
-        while (FPoints.size() * Interval < End)
-            FPoints.push_back(TRestartPoint{Position, Before});
-        if (Stretch < FPoints.size())
+        const std::size_t End = static_cast<std::size_t>(Highlighter.GetTokenPos()) + Highlighter.GetTokenView().size();
+        if (End >= Wanted)
         {
-            FFrontier = TRestartPoint{Position, Before};
-            return true;
+            // The next token is the first at or after Wanted; the range now is its start.
+            FPoints.push_back(TRestartPoint{static_cast<int>(End), Highlighter.GetRange()});
+            if (End > Offset)
+                return true;
+            Wanted = (End / Interval + 1) * Interval;
         }
-        Before = Highlighter.GetRange();
         Highlighter.Next();
     }
     FComplete = true;
@@ -48,13 +46,11 @@ bool TLineScanIndex::Extend(TCustomHighlighter &Highlighter, std::string_view Te
 
 bool TLineScanIndex::StartScan(TCustomHighlighter &Highlighter, std::string_view Text, std::size_t Offset)
 {
-    if (FCannotRestart)
+    if (FCannotRestart || !Extend(Highlighter, Text, Offset))
         return false;
-    const std::size_t Stretch = Offset / Interval;
-    if (!Extend(Highlighter, Text, Stretch))
-        return false;
-    if (Stretch < FPoints.size())
-        return Restart(Highlighter, Text, FPoints[Stretch]);
-    // Past the scanned end (a NUL inside the text, or Offset past the text).
-    return Restart(Highlighter, Text, FPoints.empty() ? FLineStart : FPoints.back());
+    const auto After =
+        std::upper_bound(FPoints.begin(), FPoints.end(), Offset, [](std::size_t Value, const TRestartPoint &Point) {
+            return Value < static_cast<std::size_t>(Point.Position);
+        });
+    return Restart(Highlighter, Text, *(After - 1));
 }

@@ -1,10 +1,11 @@
 #pragma once
 // Restart points of the highlighter's scan of one long line, so that painting a part of
 // it scans from at most one stretch left of that part instead of from the line's start.
-// For every stretch of Interval bytes the index keeps the token that holds the stretch's
-// first byte and the range that was current before it. It is built as far as the paints
-// have needed, continuing where the last extension stopped, and holds for one line text
-// and one state of the highlighter's settings (the key).
+// After every multiple of Interval the index keeps the first token that starts there or
+// later and the range that was current before it. It is built as far as the paints have
+// needed, continuing where the last extension stopped, and holds for one line text and
+// one state of the highlighter's settings (the key). Building costs what a scan from
+// the line's start costs: one comparison per token and one GetRange per point.
 
 #include "TCustomHighlighter.h"
 
@@ -41,9 +42,6 @@ class TLineScanIndex
     // inside a line: the caller scans from the start.
     bool StartScan(TCustomHighlighter &Highlighter, std::string_view Text, std::size_t Offset);
 
-    // Restart points taken so far (for tests).
-    std::size_t GetPointCount() const { return FPoints.size(); }
-
   private:
     struct TRestartPoint
     {
@@ -51,14 +49,12 @@ class TLineScanIndex
         TCustomHighlighter::TRange Range = 0; // current before the token at Position
     };
 
-    bool Extend(TCustomHighlighter &Highlighter, std::string_view Text, std::size_t Stretch);
+    // Takes points until the last one lies right of Offset or the line is scanned.
+    bool Extend(TCustomHighlighter &Highlighter, std::string_view Text, std::size_t Offset);
     bool Restart(TCustomHighlighter &Highlighter, std::string_view Text, const TRestartPoint &Point) const;
 
     TKey FKey;
-    bool FStarted = false;
     bool FComplete = false;
     bool FCannotRestart = false;
-    TRestartPoint FLineStart;
-    TRestartPoint FFrontier;            // where the next extension resumes
-    std::vector<TRestartPoint> FPoints; // [k]: the token holding byte k * Interval
+    std::vector<TRestartPoint> FPoints; // ascending by position; the first at the line's start
 };
