@@ -1,6 +1,7 @@
 #include "TLineColumnIndex.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace
@@ -62,10 +63,17 @@ bool TLineColumnIndex::TakeNext(TLine &Line)
     const std::size_t From = (Line.Display.size() - 1) * Interval;
     if (From + Interval > Line.Size)
         return false;
+    // From tab to tab: a line without tabs costs a search per interval.
     int Display = Line.Display.back();
-    for (std::size_t Index = From; Index < From + Interval; ++Index)
-        Display += Line.Data[Index] == '\t' ? Line.TabWidth - Display % Line.TabWidth : 1;
-    Line.Display.push_back(Display);
+    const char *Byte = Line.Data + From;
+    const char *const End = Byte + Interval;
+    while (const char *Tab = static_cast<const char *>(std::memchr(Byte, '\t', static_cast<std::size_t>(End - Byte))))
+    {
+        Display += static_cast<int>(Tab - Byte);
+        Display += Line.TabWidth - Display % Line.TabWidth;
+        Byte = Tab + 1;
+    }
+    Line.Display.push_back(Display + static_cast<int>(End - Byte));
     return true;
 }
 
