@@ -2,7 +2,8 @@
 // concatenated to 100 MiB), offscreen: (a) setting the lines (reading the file) up to
 // the first painted frame, (b) a keystroke in the middle of the document through its
 // repaint, (c) a page-down through its repaint; and repainting and scrolling the far
-// right of a 10 MB line. Goals: (a) under 1 s, (b) and (c) under 8 ms.
+// right of a 10 MB line, and typing on it. Goals: (a) under 1 s, (b) and (c) under 8 ms,
+// a one-column scroll step on the 10 MB line under 2 ms.
 //
 //   bench_gui_widget [benchmark flags]       the benchmarks
 //   bench_gui_widget --make-input            prints the path of the 100 MiB input
@@ -198,7 +199,8 @@ void BM_LongLineRepaint(benchmark::State &State)
 }
 BENCHMARK(BM_LongLineRepaint)->Unit(benchmark::kMillisecond);
 
-// One column of horizontal scrolling: one scan of the line up to the view, one frame.
+// One column of horizontal scrolling: the scan from a restart point near the view, one
+// frame.
 void BM_LongLineScrollStep(benchmark::State &State)
 {
     TLongLineEditor Editor;
@@ -212,6 +214,39 @@ void BM_LongLineScrollStep(benchmark::State &State)
     State.counters["left_char"] = Editor.Edit->GetLeftChar();
 }
 BENCHMARK(BM_LongLineScrollStep)->Unit(benchmark::kMillisecond);
+
+// Typing on the 10 MB line with the caret (and the view) at its end or in its middle,
+// each keystroke through its repaint.
+void LongLineTyping(benchmark::State &State, double Where)
+{
+    TLongLineEditor Editor;
+    TEditControl &Edit = *Editor.Edit;
+    Edit.setFocus();
+    const auto Length = static_cast<int>(Edit.Lines().Get(0).size());
+    Edit.SetCaretXY({static_cast<int>(Length * Where) + 1, 1});
+    QApplication::processEvents();
+    const long PaintsBefore = Editor.Paints.Count;
+    for (auto _ : State)
+    {
+        SendKey(Edit, Qt::Key_X, QStringLiteral("x"));
+        QApplication::processEvents();
+    }
+    if (Editor.Paints.Count - PaintsBefore < static_cast<long>(State.iterations()))
+        State.SkipWithError("a keystroke was not painted");
+    State.counters["left_char"] = Edit.GetLeftChar();
+}
+
+void BM_LongLineTypeAtEnd(benchmark::State &State)
+{
+    LongLineTyping(State, 1.0);
+}
+BENCHMARK(BM_LongLineTypeAtEnd)->Unit(benchmark::kMillisecond);
+
+void BM_LongLineTypeInTheMiddle(benchmark::State &State)
+{
+    LongLineTyping(State, 0.5);
+}
+BENCHMARK(BM_LongLineTypeInTheMiddle)->Unit(benchmark::kMillisecond);
 
 int LoadOnly(const char *Path, int Runs)
 {

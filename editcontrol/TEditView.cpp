@@ -48,30 +48,14 @@ void TEditView::SetDocument(TEditDocument &Document)
 
 TDisplayColumn TEditView::ToDisplay(TLineNumber Row, TByteColumn ByteColumn) const
 {
-    const std::string_view Text = FDocument->RowText(Row);
-    const int Tab = FTabWidth > 0 ? FTabWidth : 1;
-    const int Stop = std::min<int>(ByteColumn - 1, static_cast<int>(Text.size()));
-    int Display = 1;
-    for (int Index = 0; Index < Stop; ++Index)
-        Display += Text[Index] == '\t' ? Tab - (Display - 1) % Tab : 1;
-    if (ByteColumn - 1 > Stop)
-        Display += ByteColumn - 1 - Stop;
-    return Display;
+    return FColumns.ToDisplay(FDocument->Lines().GetGeneration(), Row - 1, FDocument->RowText(Row), FTabWidth,
+                              ByteColumn);
 }
 
 TByteColumn TEditView::ToByte(TLineNumber Row, TDisplayColumn DisplayColumn) const
 {
-    const std::string_view Text = FDocument->RowText(Row);
-    const int Tab = FTabWidth > 0 ? FTabWidth : 1;
-    int Display = 1;
-    for (int Index = 0; Index < static_cast<int>(Text.size()); ++Index)
-    {
-        const int Width = Text[Index] == '\t' ? Tab - (Display - 1) % Tab : 1;
-        if (DisplayColumn < Display + Width)
-            return Index + 1;
-        Display += Width;
-    }
-    return static_cast<int>(Text.size()) + 1;
+    return FColumns.ToByte(FDocument->Lines().GetGeneration(), Row - 1, FDocument->RowText(Row), FTabWidth,
+                           DisplayColumn);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "TEditDocument.h"
 #include "TEditRepaintTarget.h"
 #include "TEditUndoList.h"
+#include "TLineColumnIndex.h"
 #include "Types.h"
 
 #include <string_view>
@@ -179,6 +180,7 @@ class TEditView final : public TEditDocumentObserver
     int FLinesInWindow = 25;
     int FCharsInWindow = 80;
     int FTabWidth = 8;
+    mutable TLineColumnIndex FColumns; // column maps of long lines
     TFont FFont;
 
     // Operations, reporting and repainting.

@@ -97,6 +97,11 @@ void TCustomHighlighter::ScanLine(TTokenSink &Sink)
     ScanLineWith(*this, Sink);
 }
 
+bool TCustomHighlighter::SetLineFrom(std::string_view, int, int)
+{
+    return false;
+}
+
 void TCustomHighlighter::SetEnabled(bool Value)
 {
     if (FEnabled == Value)
@@ -136,6 +141,7 @@ void TCustomHighlighter::EndUpdate()
 
 void TCustomHighlighter::DefHighlightChange(TObject *Sender)
 {
+    ++FGeneration;
     if (FUpdateCount > 0)
     {
         FChangePending = true;

@@ -65,6 +65,16 @@ class TCustomHighlighter : public TComponent
     virtual void SetRange(TRange Value); // base: nothing
     virtual void ResetRange();           // base: nothing
     void NextToEol();
+    // Like SetLine, but the scan starts at Position: the position of a token of an
+    // earlier scan of the same text with the same settings, after SetRange with the range
+    // that was current before that token. The tokens from there on are those of the
+    // earlier scan. False, with nothing done, when the highlighter cannot start inside a
+    // line (the base).
+    virtual bool SetLineFrom(std::string_view Text, int LineNumber, int Position);
+    // Changes whenever a setting changes (every change notification counts, sent or held
+    // back by an update bracket), so a client can tell whether positions and ranges it
+    // kept from an earlier scan still hold.
+    std::uint64_t GetGeneration() const { return FGeneration; }
 
     // The bytes of the current token without a copy (valid while the line is scanned).
     virtual std::string_view GetTokenView() const = 0;
@@ -107,6 +117,8 @@ class TCustomHighlighter : public TComponent
     void AddAttribute(std::unique_ptr<THighlighterAttributes> Attribute);
     void SetAttributesOnChange(TNotifyEvent Handler);
     void FreeHighlighterAttributes();
+    // For a scanning setting that is changed without a notification.
+    void NoteSettingChange() { ++FGeneration; }
 
   private:
     struct TListener
@@ -119,6 +131,7 @@ class TCustomHighlighter : public TComponent
     TCharSet FWordBreakChars;
     std::string FDefaultFilter;
     int FUpdateCount = 0;
+    std::uint64_t FGeneration = 0;
     bool FChangePending = false;
     bool FEnabled = true;
 };

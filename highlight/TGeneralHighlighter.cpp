@@ -133,6 +133,15 @@ void TGeneralHighlighter::SetLine(std::string_view Text, int LineNumber)
     Next();
 }
 
+bool TGeneralHighlighter::SetLineFrom(std::string_view Text, int LineNumber, int Position)
+{
+    FLine = Text.data() != nullptr ? Text.data() : EmptyLine;
+    FRun = static_cast<std::size_t>(Position);
+    FLineNumber = LineNumber;
+    Next();
+    return true;
+}
+
 void TGeneralHighlighter::Next()
 {
     FTokenPos = FRun;
@@ -299,6 +308,7 @@ void TGeneralHighlighter::SetStringDelim(TStringDelim Value)
         return;
     FDelimiter = Delimiter;
     MakeMethodTables();
+    NoteSettingChange();
 }
 
 std::string TGeneralHighlighter::GetIdentifierChars() const

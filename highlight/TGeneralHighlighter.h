@@ -28,6 +28,8 @@ class TGeneralHighlighter final : public TCustomHighlighter
 
     // Scanning interface.
     void SetLine(std::string_view Text, int LineNumber) override;
+    // The state between two tokens is the range and the position alone.
+    bool SetLineFrom(std::string_view Text, int LineNumber, int Position) override;
     void Next() override;
     bool GetEol() const override { return FTokenID == tkNull; }
     std::string GetToken() const override;

@@ -18,6 +18,13 @@ struct TLineList::TImpl
     TTextFileFormat FileFormat = TTextFileFormat::tffDos;
     mutable int LongestLineIndex = -1; // -1: not computed since the last change of the lines
     int TabWidth = 8;
+    std::uint64_t Generation = 0;
+
+    void LinesChanged()
+    {
+        LongestLineIndex = -1;
+        ++Generation;
+    }
 };
 
 namespace
@@ -111,7 +118,7 @@ void TLineList::Put(int Index, std::string_view Text)
     TLineFlags Flags = Store.Flags(Index);
     Flags.Include(TLineFlag::sfExpandedLengthUnknown).Exclude(TLineFlag::sfHasTabs).Exclude(TLineFlag::sfHasNoTabs);
     Store.SetFlags(Index, Flags);
-    FImpl->LongestLineIndex = -1;
+    FImpl->LinesChanged();
     if (OnPutted)
         OnPutted(Index, Store.Text(Index));
 }
@@ -131,7 +138,7 @@ int TLineList::Add(std::string_view Text)
         Store.CloseGap(Index, 1);
         throw;
     }
-    FImpl->LongestLineIndex = -1;
+    FImpl->LinesChanged();
     if (OnAdded)
         OnAdded(Index, Store.Text(Index));
     return Index;
@@ -155,7 +162,7 @@ void TLineList::Insert(int Index, std::string_view Text)
         Store.CloseGap(Index, 1);
         throw;
     }
-    FImpl->LongestLineIndex = -1;
+    FImpl->LinesChanged();
     if (OnInserted)
         OnInserted(Index, Store.Text(Index));
 }
@@ -165,7 +172,7 @@ void TLineList::Delete(int Index)
     CheckIndex(Index, GetCount() - 1);
     TUpdateBracket Bracket(*this);
     FImpl->Store.CloseGap(Index, 1);
-    FImpl->LongestLineIndex = -1;
+    FImpl->LinesChanged();
     if (OnDeleted)
         OnDeleted(Index);
 }
@@ -175,7 +182,7 @@ void TLineList::Clear()
     TUpdateBracket Bracket(*this);
     const bool HadLines = GetCount() > 0;
     FImpl->Store.Clear();
-    FImpl->LongestLineIndex = -1;
+    FImpl->LinesChanged();
     if (HadLines && OnCleared)
         OnCleared(this);
 }
@@ -224,7 +231,7 @@ void TLineList::InsertLines(int Index, int Count)
         return;
     TUpdateBracket Bracket(*this);
     FImpl->Store.OpenGap(Index, Count, 0, TLineFlags{});
-    FImpl->LongestLineIndex = -1;
+    FImpl->LinesChanged();
     if (OnAdded)
         OnAdded(Index, {TLineStore::EmptyText, 0});
 }
@@ -238,7 +245,7 @@ void TLineList::DeleteLines(int Index, int Count)
         throw ELineList(static_cast<long long>(Index) + Count - 1);
     TUpdateBracket Bracket(*this);
     FImpl->Store.CloseGap(Index, Count);
-    FImpl->LongestLineIndex = -1;
+    FImpl->LinesChanged();
     if (OnDeleted)
         OnDeleted(Index);
 }
@@ -266,7 +273,7 @@ void TLineList::InsertStrings(int Index, const std::vector<std::string> &Lines)
             throw;
         }
     }
-    FImpl->LongestLineIndex = -1;
+    FImpl->LinesChanged();
     if (OnAdded)
         OnAdded(Index, {TLineStore::EmptyText, 0});
 }
@@ -282,7 +289,7 @@ void TLineList::Exchange(int Index1, int Index2)
     CheckIndex(Index2, GetCount() - 1);
     TUpdateBracket Bracket(*this);
     FImpl->Store.Exchange(Index1, Index2);
-    FImpl->LongestLineIndex = -1;
+    FImpl->LinesChanged();
 }
 
 void TLineList::SetTabWidth(int Width)
@@ -303,12 +310,17 @@ void TLineList::SetTabWidth(int Width)
             Store.Record(I).FExpandedLength = -1;
         }
     }
-    FImpl->LongestLineIndex = -1;
+    FImpl->LinesChanged();
 }
 
 int TLineList::GetTabWidth() const
 {
     return FImpl->TabWidth;
+}
+
+std::uint64_t TLineList::GetGeneration() const
+{
+    return FImpl->Generation;
 }
 
 std::string TLineList::ExpandedString(int Index) const
@@ -494,7 +506,7 @@ void TLineList::Load(TStream &Stream, std::string_view Name)
                 OnAdded(Store.Count() - 1, {Line, Length});
             Line = Next;
         }
-        FImpl->LongestLineIndex = -1;
+        FImpl->LinesChanged();
     }
     if (SawCr && !SawLf)
         FImpl->FileFormat = TTextFileFormat::tffMac;

@@ -106,6 +106,10 @@ class TLineList : public TStrings
     int GetExpandedLength(int Index) const;
     int GetLengthOfLongestLine() const;
 
+    // Changes with every change of the lines (text, count or order) and never returns to
+    // an earlier value: a cache of anything derived from the text keeps it as its key.
+    std::uint64_t GetGeneration() const;
+
     // Reading splits at CR, LF and NUL (CR LF, and a NUL right after a break, are one
     // break) and remembers the convention. It reads to the end of the data, whatever
     // size the file reports. Errors, the list and its format unchanged: "Cannot open

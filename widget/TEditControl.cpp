@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 namespace
 {
@@ -141,6 +140,15 @@ void TEditControl::SetCaretBlinkInterval(int Milliseconds)
 {
     FCaretTimer.setInterval(std::max(0, Milliseconds));
     RestartCaretBlink();
+}
+
+void TEditControl::SetLongLineCaches(bool Enabled)
+{
+    FLongLineCaches = Enabled;
+    FKeptExpansions.clear();
+    FLinePainter->SetScanIndexesEnabled(Enabled);
+    FLinePainter->ForgetLongLine();
+    viewport()->update();
 }
 
 QSize TEditControl::sizeHint() const
@@ -386,18 +394,34 @@ void TEditControl::PaintCaret(QPainter &Painter)
 std::string_view TEditControl::DisplayText(TLineNumber Row)
 {
     const std::string_view Stored = Lines().Get(Row - 1);
-    if (!std::memchr(Stored.data(), '\t', Stored.size()))
+    // Measuring the line once records whether it has tabs.
+    Lines().GetExpandedLength(Row - 1);
+    if (Lines().GetFlags(Row - 1).Contains(TLineFlag::sfHasNoTabs))
         return Stored;
     const int TabWidth = std::max(1, GetTabWidth());
-    FExpanded.clear();
+    const std::uint64_t Generation = Lines().GetGeneration();
+    std::string *Expanded = &FExpanded;
+    if (FLongLineCaches && Stored.size() >= TLinePainter::LongLineBytes)
+    {
+        for (TKeptExpansion &Kept : FKeptExpansions)
+            if (Kept.Row == Row && Kept.Generation == Generation && Kept.TabWidth == TabWidth)
+                return Kept.Text;
+        std::erase_if(FKeptExpansions,
+                      [Generation](const TKeptExpansion &Kept) { return Kept.Generation != Generation; });
+        if (FKeptExpansions.size() >= MaxKeptExpansions)
+            FKeptExpansions.erase(FKeptExpansions.begin());
+        FKeptExpansions.push_back(TKeptExpansion{Row, Generation, TabWidth, {}});
+        Expanded = &FKeptExpansions.back().Text;
+    }
+    Expanded->clear();
     for (const char Byte : Stored)
     {
         if (Byte == '\t')
-            FExpanded.append(static_cast<std::size_t>(TabWidth - static_cast<int>(FExpanded.size() % TabWidth)), ' ');
+            Expanded->append(static_cast<std::size_t>(TabWidth - static_cast<int>(Expanded->size() % TabWidth)), ' ');
         else
-            FExpanded.push_back(Byte);
+            Expanded->push_back(Byte);
     }
-    return FExpanded;
+    return *Expanded;
 }
 
 void TEditControl::paintEvent(QPaintEvent *Event)
@@ -448,11 +472,11 @@ void TEditControl::paintEvent(QPaintEvent *Event)
                 Selected.EndColumn =
                     BufferToDisplayColumn(Row, std::min(EndSelected, PastEnd)) + std::max(0, EndSelected - PastEnd);
             }
-            if (FLinePainter->PaintKeptLongLine(Painter, Area, Row - 1, Selected, SelectionForeground,
-                                                SelectionBackground))
+            if (FLongLineCaches && FLinePainter->PaintKeptLongLine(Painter, Area, Row - 1, Selected,
+                                                                   SelectionForeground, SelectionBackground))
                 continue;
             const TCustomHighlighter::TRange StoredRange = Row > 1 ? Lines().GetRange(Row - 2) : 0;
-            FLinePainter->PaintLine(Painter, Area, DisplayText(Row), Row - 1, Highlighter,
+            FLinePainter->PaintLine(Painter, Area, DisplayText(Row), Row - 1, Lines().GetGeneration(), Highlighter,
                                     Row > 1 ? &StoredRange : nullptr, Selected, SelectionForeground,
                                     SelectionBackground);
         }

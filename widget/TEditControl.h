@@ -30,7 +30,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class TGutterPainter;
 class TLinePainter;
@@ -86,6 +88,10 @@ class TEditControl : public QAbstractScrollArea, public TCustomEditControl, priv
     // a byte is typed, one that has none is refused. False when any was refused.
     bool TypeText(const QString &Text);
 
+    // Off: long lines are expanded and scanned from their start at every paint as short
+    // ones are, and no visible runs are kept; on at first (the tests compare both).
+    void SetLongLineCaches(bool Enabled);
+
     QSize sizeHint() const override;
     QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
 
@@ -139,7 +145,7 @@ class TEditControl : public QAbstractScrollArea, public TCustomEditControl, priv
     void PaintCaret(QPainter &Painter);
     void PaintRightEdge(QPainter &Painter, const QRect &Dirty);
     // The row's text with tabs expanded, NUL-terminated; the stored line itself when it
-    // has no tab.
+    // has no tab. The expansions of a few long lines are kept while the lines are unchanged.
     std::string_view DisplayText(TLineNumber Row);
     void DragTo(QPoint Pixel);
     void SelectRowsTo(TLineNumber Row);
@@ -152,6 +158,18 @@ class TEditControl : public QAbstractScrollArea, public TCustomEditControl, priv
     std::unique_ptr<TGutterPainter> FGutterPainter;
     QPointer<QMenu> FPopupMenu;
     std::string FExpanded;
+    // The tab expansions of long lines, for the line list's generation and tab width
+    // they were made for; the most recently made last.
+    struct TKeptExpansion
+    {
+        TLineNumber Row;
+        std::uint64_t Generation;
+        int TabWidth;
+        std::string Text;
+    };
+    static constexpr std::size_t MaxKeptExpansions = 4;
+    std::vector<TKeptExpansion> FKeptExpansions;
+    bool FLongLineCaches = true;
 
     TColor FColor = clWindow;
     TColor FGutterColor = DefaultGutterColor;

@@ -8,13 +8,13 @@
 #include <algorithm>
 
 void TLinePainter::PaintLine(QPainter &Painter, const TLinePaintArea &Area, std::string_view Text, int LineIndex,
-                             TCustomHighlighter *Highlighter, const TCustomHighlighter::TRange *StartRange,
-                             TColumnSpan Selection, const QColor &SelectionForeground,
-                             const QColor &SelectionBackground)
+                             std::uint64_t TextGeneration, TCustomHighlighter *Highlighter,
+                             const TCustomHighlighter::TRange *StartRange, TColumnSpan Selection,
+                             const QColor &SelectionForeground, const QColor &SelectionBackground)
 {
     FRuns.clear();
     QColor LineBackground = Area.DefaultBackground;
-    CollectRuns(Area, Text, LineIndex, Highlighter, StartRange, LineBackground);
+    CollectRuns(Area, Text, LineIndex, TextGeneration, Highlighter, StartRange, LineBackground);
     if (Text.size() >= LongLineBytes)
         Keep(Area, LineIndex, LineBackground);
     DrawCollected(Painter, Area, LineBackground, Selection, SelectionForeground, SelectionBackground);
@@ -77,27 +77,66 @@ void TLinePainter::DrawCollected(QPainter &Painter, const TLinePaintArea &Area, 
     }
 }
 
+void TLinePainter::SetScanIndexesEnabled(bool Value)
+{
+    FScanIndexesEnabled = Value;
+    FScanIndexes.clear();
+}
+
+bool TLinePainter::StartIndexedScan(TCustomHighlighter &Highlighter, const TLineScanIndex::TKey &Key,
+                                    std::string_view Text, std::size_t Offset)
+{
+    auto Found = std::find_if(FScanIndexes.begin(), FScanIndexes.end(),
+                              [&Key](const auto &Index) { return Index->GetKey() == Key; });
+    if (Found == FScanIndexes.end())
+    {
+        // Indexes of an older text or highlighter state can never match again.
+        std::erase_if(FScanIndexes, [&Key](const auto &Index) {
+            return Index->GetKey().TextGeneration != Key.TextGeneration ||
+                   Index->GetKey().HighlighterGeneration != Key.HighlighterGeneration;
+        });
+        if (FScanIndexes.size() >= MaxScanIndexes)
+            FScanIndexes.erase(FScanIndexes.begin());
+        FScanIndexes.push_back(std::make_unique<TLineScanIndex>(Key));
+        Found = FScanIndexes.end() - 1;
+    }
+    return (*Found)->StartScan(Highlighter, Text, Offset);
+}
+
 void TLinePainter::CollectRuns(const TLinePaintArea &Area, std::string_view Text, int LineIndex,
-                               TCustomHighlighter *Highlighter, const TCustomHighlighter::TRange *StartRange,
-                               QColor &LineBackground)
+                               std::uint64_t TextGeneration, TCustomHighlighter *Highlighter,
+                               const TCustomHighlighter::TRange *StartRange, QColor &LineBackground)
 {
     if (!Highlighter || !Highlighter->GetEnabled())
     {
         AddVisibleRun(Area, 1, Text, Area.DefaultForeground, LineBackground, TFontStyles());
         return;
     }
-    if (StartRange)
-        Highlighter->SetRange(*StartRange);
-    else
-        Highlighter->ResetRange();
-    Highlighter->SetLine(Text, LineIndex);
+    // Byte offsets of the visible columns in the expanded text: [FirstVisible, EndVisible).
+    const std::size_t FirstVisible = static_cast<std::size_t>(Area.FirstColumn - 1);
+    const std::size_t EndVisible = FirstVisible + static_cast<std::size_t>(Area.ColumnCount);
+
+    bool Started = false;
+    if (FScanIndexesEnabled && Text.size() >= LongLineBytes)
+    {
+        const TLineScanIndex::TKey Key{TextGeneration,        LineIndex,
+                                       Text.data(),           Text.size(),
+                                       StartRange != nullptr, StartRange ? *StartRange : 0,
+                                       Highlighter,           Highlighter->GetGeneration()};
+        Started = StartIndexedScan(*Highlighter, Key, Text, FirstVisible);
+    }
+    if (!Started)
+    {
+        if (StartRange)
+            Highlighter->SetRange(*StartRange);
+        else
+            Highlighter->ResetRange();
+        Highlighter->SetLine(Text, LineIndex);
+    }
     if (const THighlighterAttributes *Whitespace = Highlighter->GetDefaultAttribute(HL_ATTR_WHITESPACE))
         if (Whitespace->GetBackground() != clNone)
             LineBackground = ToQColor(Whitespace->GetBackground());
 
-    // Byte offsets of the visible columns in the expanded text: [FirstVisible, EndVisible).
-    const std::size_t FirstVisible = static_cast<std::size_t>(Area.FirstColumn - 1);
-    const std::size_t EndVisible = FirstVisible + static_cast<std::size_t>(Area.ColumnCount);
     while (!Highlighter->GetEol())
     {
         const auto Position = static_cast<std::size_t>(Highlighter->GetTokenPos());

@@ -5,21 +5,27 @@
 // in its attribute's colours and style with clNone replaced by the control's colours.
 //
 // Only the visible columns reach Qt: tokens left of the view are skipped without any
-// drawing work, and the scan stops at the first token right of it, so a 10 MB line
-// costs one scan up to the view's right edge and a screenful of glyphs.
+// drawing work, and the scan stops at the first token right of it. A long line's scan
+// starts at a restart point of its TLineScanIndex, at most a stretch and a token left
+// of the view, so after the first paint (one scan up to the view, about 25 ms at the
+// far right of a 10 MB line of short tokens) a paint at any offset costs a stretch and
+// a screenful.
 //
 // The visible runs of the last long line painted are kept, so that repainting it
-// unchanged (a caret blink, an expose) does not scan it again: scanning to the far
-// right of a 10 MB line of short tokens takes about 25 ms. The owner drops them with
-// ForgetLongLine whenever a line, the highlighter or a colour may have changed.
+// unchanged (a caret blink, an expose) does not scan it at all. The owner drops them
+// with ForgetLongLine whenever a line, the highlighter or a colour may have changed; the
+// scan indexes check their own key.
 
 #include "FontStyles.h"
 #include "TCustomHighlighter.h"
 #include "TEditFonts.h"
+#include "TLineScanIndex.h"
 
 #include <QColor>
 #include <QRect>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,8 +55,11 @@ struct TColumnSpan
 class TLinePainter
 {
   public:
-    // Lines of at least this many bytes have their visible runs kept.
+    // Lines of at least this many bytes have their visible runs kept and are scanned
+    // through a scan index.
     static constexpr std::size_t LongLineBytes = 64 * 1024;
+    // Scan indexes kept, for as many long lines.
+    static constexpr std::size_t MaxScanIndexes = 64;
 
     explicit TLinePainter(const TEditFonts &Fonts) : FFonts(Fonts) {}
 
@@ -65,9 +74,15 @@ class TLinePainter
     // Enabled the line is drawn in the control's colours and nothing of it is called.
     // Otherwise the starting state is ResetRange when StartRange is null, else
     // SetRange(*StartRange). LineIndex is the 0-based index handed to SetLine.
+    // TextGeneration changes whenever the text of any line may have changed (the line
+    // list's generation); a long line's scan index is used only while it is unchanged.
     void PaintLine(QPainter &Painter, const TLinePaintArea &Area, std::string_view Text, int LineIndex,
-                   TCustomHighlighter *Highlighter, const TCustomHighlighter::TRange *StartRange, TColumnSpan Selection,
+                   std::uint64_t TextGeneration, TCustomHighlighter *Highlighter,
+                   const TCustomHighlighter::TRange *StartRange, TColumnSpan Selection,
                    const QColor &SelectionForeground, const QColor &SelectionBackground);
+
+    // Off: every line is scanned from its start (for comparing the two paths).
+    void SetScanIndexesEnabled(bool Value);
 
   private:
     // A run of visible bytes sharing one attribute.
@@ -97,8 +112,12 @@ class TLinePainter
     void Keep(const TLinePaintArea &Area, int LineIndex, const QColor &LineBackground);
     void DrawCollected(QPainter &Painter, const TLinePaintArea &Area, const QColor &LineBackground,
                        TColumnSpan Selection, const QColor &SelectionForeground, const QColor &SelectionBackground);
-    void CollectRuns(const TLinePaintArea &Area, std::string_view Text, int LineIndex, TCustomHighlighter *Highlighter,
-                     const TCustomHighlighter::TRange *StartRange, QColor &LineBackground);
+    void CollectRuns(const TLinePaintArea &Area, std::string_view Text, int LineIndex, std::uint64_t TextGeneration,
+                     TCustomHighlighter *Highlighter, const TCustomHighlighter::TRange *StartRange,
+                     QColor &LineBackground);
+    // Starts Highlighter's scan of a long line near Offset; false: start at the line's start.
+    bool StartIndexedScan(TCustomHighlighter &Highlighter, const TLineScanIndex::TKey &Key, std::string_view Text,
+                          std::size_t Offset);
     void AddVisibleRun(const TLinePaintArea &Area, int Column, std::string_view Bytes, const QColor &Foreground,
                        const QColor &Background, TFontStyles Style);
     void DrawRuns(QPainter &Painter, const TLinePaintArea &Area, const QColor *ForegroundOverride,
@@ -110,4 +129,6 @@ class TLinePainter
     std::vector<quint32> FGlyphIndexes;
     std::vector<QPointF> FGlyphPositions;
     TKeptLine FKept;
+    std::vector<std::unique_ptr<TLineScanIndex>> FScanIndexes; // the most recently made last
+    bool FScanIndexesEnabled = true;
 };

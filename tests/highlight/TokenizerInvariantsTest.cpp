@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <tuple>
@@ -163,6 +164,59 @@ TEST(TokenizerInvariants, RandomLinesUnderEverySettingCombination)
                     ASSERT_TRUE(ScanAndCheck(H, Lines[I], static_cast<int>(I), nullptr))
                         << "comments " << Comments << ", delimiter " << static_cast<int>(Delim) << ", preprocessor "
                         << Preprocessor;
+                }
+            }
+}
+
+// A scan started inside the line at a token of a full scan, in the range that was
+// current before that token, gives the full scan's remaining tokens and its end range.
+TEST(TokenizerInvariants, AScanStartedAtAnyTokenContinuesTheFullScan)
+{
+    struct TToken
+    {
+        int Position;
+        std::string_view Text;
+        int Kind;
+        TCustomHighlighter::TRange RangeBefore;
+        bool operator==(const TToken &) const = default;
+    };
+    auto Scan = [](TGeneralHighlighter &H, std::string_view Line, TCustomHighlighter::TRange Range, int From) {
+        std::vector<TToken> Tokens;
+        H.SetRange(Range);
+        EXPECT_TRUE(H.SetLineFrom(Line, 0, From));
+        while (!H.GetEol())
+        {
+            Tokens.push_back({H.GetTokenPos(), H.GetTokenView(), H.GetTokenKind(), Range});
+            Range = H.GetRange();
+            H.Next();
+        }
+        return std::make_pair(Tokens, H.GetRange());
+    };
+    std::mt19937 Random(20261216);
+    std::vector<std::string> Lines(60);
+    for (std::string &Line : Lines)
+        Line = RandomLine(Random);
+    Lines.push_back("Object Foo { (* x *) } \"a b\" 'c' #12 $1F 1.5e3 (. /* */ ; tail");
+    for (unsigned Comments = 0; Comments < 32; ++Comments)
+        for (TStringDelim Delim : {sdSingleQuote, sdDoubleQuote})
+            for (bool Preprocessor : {false, true})
+            {
+                TGeneralHighlighter H;
+                H.SetComments(TCommentStyles::FromBits(static_cast<std::uint8_t>(Comments)));
+                H.SetStringDelim(Delim);
+                H.SetDetectPreprocessor(Preprocessor);
+                for (std::size_t I = 0; I < Lines.size(); ++I)
+                {
+                    const auto [Full, EndRange] =
+                        Scan(H, Lines[I], static_cast<TCustomHighlighter::TRange>(1 + I % 4), 0);
+                    for (std::size_t T = 0; T < Full.size(); ++T)
+                    {
+                        const auto [Rest, RestEndRange] = Scan(H, Lines[I], Full[T].RangeBefore, Full[T].Position);
+                        ASSERT_TRUE(
+                            std::equal(Rest.begin(), Rest.end(), Full.begin() + static_cast<long>(T), Full.end()))
+                            << "line " << I << " from token " << T << ", comments " << Comments;
+                        ASSERT_EQ(RestEndRange, EndRange);
+                    }
                 }
             }
 }
