@@ -507,8 +507,8 @@ void TLineList::SaveToFile(const std::string &FileName) const
         File.Reserve(Total);
         {
             TTextFileWriter Writer(File, FImpl->FileFormat);
-            for (int I = 0; I < Count; ++I)
-                Writer.WriteLine(Store.Text(I));
+            Writer.SetBufferSize(TTextFileWriter::WholeFileBufferSize);
+            Writer.WriteLines(Count, [&Store](int I) { return Store.Text(I); });
             Writer.Flush();
         }
         File.Commit();

@@ -50,11 +50,12 @@ struct stat StatOf(const fs::path &Path)
     return Info;
 }
 
-// A list whose saved form (64000 bytes) takes several writer blocks.
+// A list whose saved form (64 bytes a line) takes several blocks of a whole-file save.
 void FillSeveralBlocks(TLineList &List)
 {
     List.SetFileFormat(TTextFileFormat::tffUnix);
-    for (int I = 0; I < 1000; ++I)
+    const int Lines = static_cast<int>(3 * TTextFileWriter::WholeFileBufferSize / 64 + 1000);
+    for (int I = 0; I < Lines; ++I)
         List.Add(std::string(63, static_cast<char>('a' + I % 26)));
 }
 
