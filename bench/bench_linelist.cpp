@@ -204,8 +204,20 @@ double Seconds(const std::function<void()> &Action)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 }
 
+// User plus system CPU seconds of this process (Who = RUSAGE_SELF) or of its waited-for
+// children (RUSAGE_CHILDREN).
+double CpuSeconds(int Who)
+{
+    struct rusage Usage = {};
+    ::getrusage(Who, &Usage);
+    const auto Of = [](const timeval &Time) { return static_cast<double>(Time.tv_sec) + Time.tv_usec * 1e-6; };
+    return Of(Usage.ru_utime) + Of(Usage.ru_stime);
+}
+
 // Save and dd in turn (each pair in alternating order), so both see the same machine;
 // the median of the pairs' ratios is the figure, the best of each is shown beside it.
+// The CPU time of each (dd's as a child, with its shell) is shown too: on a busy
+// machine the wall time of the one that needs more CPU grows with the load.
 void BM_SaveVsDd(benchmark::State &State)
 {
     TLineList List;
@@ -217,10 +229,14 @@ void BM_SaveVsDd(benchmark::State &State)
         std::vector<double> Ratios;
         double BestSave = 1e300;
         double BestDd = 1e300;
+        double SaveCpu = 0;
+        double DdCpu = 0;
         for (int Pair = 0; Pair < 9; ++Pair)
         {
             double SaveTime = 0;
             double DdTime = 0;
+            const double SelfBefore = CpuSeconds(RUSAGE_SELF);
+            const double ChildrenBefore = CpuSeconds(RUSAGE_CHILDREN);
             if (Pair % 2 == 0)
             {
                 SaveTime = Seconds(Save);
@@ -231,6 +247,8 @@ void BM_SaveVsDd(benchmark::State &State)
                 DdTime = Seconds(CopyWithDd);
                 SaveTime = Seconds(Save);
             }
+            SaveCpu += CpuSeconds(RUSAGE_SELF) - SelfBefore;
+            DdCpu += CpuSeconds(RUSAGE_CHILDREN) - ChildrenBefore;
             BestSave = std::min(BestSave, SaveTime);
             BestDd = std::min(BestDd, DdTime);
             Ratios.push_back(SaveTime / DdTime);
@@ -241,6 +259,8 @@ void BM_SaveVsDd(benchmark::State &State)
         State.counters["save_x_dd"] = Ratios[Ratios.size() / 2]; // goal <= 1.2
         State.counters["save_x_dd_min"] = Ratios.front();
         State.counters["save_x_dd_max"] = Ratios.back();
+        State.counters["save_cpu_ms"] = SaveCpu * 1e3 / static_cast<double>(Ratios.size());
+        State.counters["dd_cpu_ms"] = DdCpu * 1e3 / static_cast<double>(Ratios.size());
     }
     std::filesystem::remove(Target);
     std::filesystem::remove(TargetFile("tesvor-bench-dd.ini"));
