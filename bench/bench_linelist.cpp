@@ -3,6 +3,8 @@
 //   load  <= 1.5x one read() of the whole file into a fresh buffer (BM_ReadFloor),
 //   load  >= 4x faster than a naive split into std::vector<std::string> (BM_NaiveSplit),
 //   save  <= 1.5x `cp` of the same file into the same folder (BM_CopyWithCp),
+//   save  <= 1.2x `dd bs=1M conv=fsync` of the same bytes into the same folder
+//         (BM_DdFloor: the least a durable save must do; BM_SaveVsDd pairs them),
 //   peak memory of loading <= 2.0x the file size (BM_LoadMemory, in a child process).
 // BM_Ratios measures all of them in one run (best of 5 each) and reports the ratios.
 // SaveToFile flushes the new file to disk before renaming it over the old one; cp
@@ -107,6 +109,12 @@ void CopyWithCpAndSync()
     Run("cp '" + SourceFile() + "' '" + Target + "' && sync '" + Target + "'");
 }
 
+// The floor of a durable save: the same bytes written in 1 MiB blocks and flushed.
+void CopyWithDd()
+{
+    Run("dd if='" + SourceFile() + "' of='" + TargetFile("tesvor-bench-dd.ini") + "' bs=1M conv=fsync status=none");
+}
+
 void BM_ReadFloor(benchmark::State &State)
 {
     for (auto _ : State)
@@ -179,6 +187,83 @@ void BM_CopyWithCpAndSync(benchmark::State &State)
         CopyWithCpAndSync();
     State.SetBytesProcessed(State.iterations() * SourceBytes());
     std::filesystem::remove(TargetFile("tesvor-bench-cp.ini"));
+}
+
+void BM_DdFloor(benchmark::State &State)
+{
+    for (auto _ : State)
+        CopyWithDd();
+    State.SetBytesProcessed(State.iterations() * SourceBytes());
+    std::filesystem::remove(TargetFile("tesvor-bench-dd.ini"));
+}
+
+double Seconds(const std::function<void()> &Action)
+{
+    const auto Start = std::chrono::steady_clock::now();
+    Action();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+}
+
+// User plus system CPU seconds of this process (Who = RUSAGE_SELF) or of its waited-for
+// children (RUSAGE_CHILDREN).
+double CpuSeconds(int Who)
+{
+    struct rusage Usage = {};
+    ::getrusage(Who, &Usage);
+    const auto Of = [](const timeval &Time) { return static_cast<double>(Time.tv_sec) + Time.tv_usec * 1e-6; };
+    return Of(Usage.ru_utime) + Of(Usage.ru_stime);
+}
+
+// Save and dd in turn (each pair in alternating order), so both see the same machine;
+// the median of the pairs' ratios is the figure, the best of each is shown beside it.
+// The CPU time of each (dd's as a child, with its shell) is shown too: on a busy
+// machine the wall time of the one that needs more CPU grows with the load.
+void BM_SaveVsDd(benchmark::State &State)
+{
+    TLineList List;
+    List.LoadFromFile(SourceFile());
+    const std::string Target = TargetFile("tesvor-bench-save.ini");
+    const auto Save = [&] { List.SaveToFile(Target); };
+    for (auto _ : State)
+    {
+        std::vector<double> Ratios;
+        double BestSave = 1e300;
+        double BestDd = 1e300;
+        double SaveCpu = 0;
+        double DdCpu = 0;
+        for (int Pair = 0; Pair < 9; ++Pair)
+        {
+            double SaveTime = 0;
+            double DdTime = 0;
+            const double SelfBefore = CpuSeconds(RUSAGE_SELF);
+            const double ChildrenBefore = CpuSeconds(RUSAGE_CHILDREN);
+            if (Pair % 2 == 0)
+            {
+                SaveTime = Seconds(Save);
+                DdTime = Seconds(CopyWithDd);
+            }
+            else
+            {
+                DdTime = Seconds(CopyWithDd);
+                SaveTime = Seconds(Save);
+            }
+            SaveCpu += CpuSeconds(RUSAGE_SELF) - SelfBefore;
+            DdCpu += CpuSeconds(RUSAGE_CHILDREN) - ChildrenBefore;
+            BestSave = std::min(BestSave, SaveTime);
+            BestDd = std::min(BestDd, DdTime);
+            Ratios.push_back(SaveTime / DdTime);
+        }
+        std::sort(Ratios.begin(), Ratios.end());
+        State.counters["save_ms"] = BestSave * 1e3;
+        State.counters["dd_ms"] = BestDd * 1e3;
+        State.counters["save_x_dd"] = Ratios[Ratios.size() / 2]; // goal <= 1.2
+        State.counters["save_x_dd_min"] = Ratios.front();
+        State.counters["save_x_dd_max"] = Ratios.back();
+        State.counters["save_cpu_ms"] = SaveCpu * 1e3 / static_cast<double>(Ratios.size());
+        State.counters["dd_cpu_ms"] = DdCpu * 1e3 / static_cast<double>(Ratios.size());
+    }
+    std::filesystem::remove(Target);
+    std::filesystem::remove(TargetFile("tesvor-bench-dd.ini"));
 }
 
 struct TMemoryFigures
@@ -256,8 +341,10 @@ void BM_Ratios(benchmark::State &State)
         const double Save = BestSeconds([&] { List.SaveToFile(Target); });
         const double Cp = BestSeconds(CopyWithCp);
         const double CpSync = BestSeconds(CopyWithCpAndSync);
+        const double Dd = BestSeconds(CopyWithDd);
         std::filesystem::remove(Target);
         std::filesystem::remove(TargetFile("tesvor-bench-cp.ini"));
+        std::filesystem::remove(TargetFile("tesvor-bench-dd.ini"));
         const TMemoryFigures Memory = MeasureLoadMemory();
         State.counters["load_ms"] = Load * 1e3;
         State.counters["load_x_read"] = Load / Floor;  // goal <= 1.5
@@ -265,6 +352,7 @@ void BM_Ratios(benchmark::State &State)
         State.counters["save_ms"] = Save * 1e3;
         State.counters["save_x_cp"] = Save / Cp; // goal <= 1.5
         State.counters["save_x_cp_sync"] = Save / CpSync;
+        State.counters["save_x_dd"] = Save / Dd;          // goal <= 1.2
         State.counters["peak_x_file"] = Memory.PeakRatio; // goal <= 2.0
     }
 }
@@ -276,6 +364,8 @@ BENCHMARK(BM_SaveToFile)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_WriteInPlaceNoDiskFlush)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_CopyWithCp)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_CopyWithCpAndSync)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_DdFloor)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_SaveVsDd)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ratios)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -521,17 +521,23 @@ void TLineList::SaveToFile(const std::string &FileName) const
     const std::string_view Break = TTextFiler::LineBreakOf(FImpl->FileFormat);
     const TLineStore &Store = FImpl->Store;
     const int Count = Store.Count();
-    std::int64_t Total = 0;
-    for (int I = 0; I < Count; ++I)
-        Total += static_cast<std::int64_t>(Store.Record(I).FLength + Break.size());
     TReplacementFile File(FileName);
     try
     {
-        File.Reserve(Total);
+        // Writing in place claims the room before the old text is touched. A new file
+        // needs no claim (a full disk fails its writes with nothing changed), which
+        // spares a pass over every line.
+        if (File.Way() == TReplacementFile::TWay::twInPlace)
+        {
+            std::int64_t Total = 0;
+            for (int I = 0; I < Count; ++I)
+                Total += static_cast<std::int64_t>(Store.Record(I).FLength + Break.size());
+            File.Reserve(Total);
+        }
         {
             TTextFileWriter Writer(File, FImpl->FileFormat);
-            for (int I = 0; I < Count; ++I)
-                Writer.WriteLine(Store.Text(I));
+            Writer.SetBufferSize(TTextFileWriter::WholeFileBufferSize);
+            Writer.WriteLines(Count, [&Store](int I) { return Store.Text(I); });
             Writer.Flush();
         }
         File.Commit();

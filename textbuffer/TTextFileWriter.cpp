@@ -56,8 +56,12 @@ void TTextFileWriter::Flush()
         return;
     const std::size_t Count = FBufferedBytes;
     FBufferedBytes = 0; // a failed block is not retried by a later flush
-    const std::size_t Written =
-        BlockWrite ? BlockWrite(FStream, FBuffer.get(), Count) : WriteThrough(FStream, FBuffer.get(), Count);
+    WriteBlock(FBuffer.get(), Count);
+}
+
+void TTextFileWriter::WriteBlock(const char *Data, std::size_t Count)
+{
+    const std::size_t Written = BlockWrite ? BlockWrite(FStream, Data, Count) : WriteThrough(FStream, Data, Count);
     if (Written != Count)
         throw EWriteError();
 }

@@ -50,11 +50,12 @@ struct stat StatOf(const fs::path &Path)
     return Info;
 }
 
-// A list whose saved form (64000 bytes) takes several writer blocks.
+// A list whose saved form (64 bytes a line) takes several blocks of a whole-file save.
 void FillSeveralBlocks(TLineList &List)
 {
     List.SetFileFormat(TTextFileFormat::tffUnix);
-    for (int I = 0; I < 1000; ++I)
+    const int Lines = static_cast<int>(3 * TTextFileWriter::WholeFileBufferSize / 64 + 1000);
+    for (int I = 0; I < Lines; ++I)
         List.Add(std::string(63, static_cast<char>('a' + I % 26)));
 }
 
@@ -207,35 +208,44 @@ TEST(HostileSave, TheTargetStaysTheSameFile)
     }
 }
 
-// Writing in place claims the room first: a disk that cannot hold the new text fails
-// the save before the old text is touched. (The file size limit stands in for a full
-// disk; the hard link makes the save go in place.)
-TEST(HostileSave, InPlaceWithoutRoomFailsBeforeTheOldTextIsTouched)
+// A disk that cannot hold the new text fails the save with the old text whole: writing
+// in place claims the room first, before the old text is touched; a replacement fails
+// its writes and leaves nothing behind. (The file size limit stands in for a full disk;
+// a hard link makes the save go in place.)
+TEST(HostileSave, WithoutRoomTheOldTextStaysWhole)
 {
-    TestSupport::TTempDir Dir;
-    const fs::path Target = Dir / "target.ini";
-    const std::string Old(3000, 'o');
-    TestSupport::WriteFileBytes(Target, Old);
-    fs::create_hard_link(Target, Dir / "other.ini");
+    for (const bool InPlace : {true, false})
+    {
+        SCOPED_TRACE(InPlace ? "in place" : "replaced");
+        TestSupport::TTempDir Dir;
+        const fs::path Target = Dir / "target.ini";
+        const std::string Old(3000, 'o');
+        TestSupport::WriteFileBytes(Target, Old);
+        if (InPlace)
+            fs::create_hard_link(Target, Dir / "other.ini");
+        const std::vector<std::string> EntriesBefore = EntriesOf(Dir.Path());
 
-    const int Outcome = InChildProcess(
-        [&] {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const struct rlimit Limit
-            {
-                16384, 16384
-            };
-            if (::setrlimit(RLIMIT_FSIZE, &Limit) != 0)
-                return static_cast<int>(soNoChild);
-            TLineList List;
-            FillSeveralBlocks(List);
-            return SaveOutcome([&] { List.SaveToFile(Target.string()); });
-        },
-        false);
+        const int Outcome = InChildProcess(
+            [&] {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const struct rlimit Limit
+                {
+                    16384, 16384
+                };
+                if (::setrlimit(RLIMIT_FSIZE, &Limit) != 0)
+                    return static_cast<int>(soNoChild);
+                TLineList List;
+                FillSeveralBlocks(List);
+                return SaveOutcome([&] { List.SaveToFile(Target.string()); });
+            },
+            false);
 
-    EXPECT_EQ(Outcome, soWriteError);
-    EXPECT_EQ(TestSupport::ReadFileBytes(Target), Old);
-    EXPECT_EQ(TestSupport::ReadFileBytes(Dir / "other.ini"), Old);
+        EXPECT_EQ(Outcome, soWriteError);
+        EXPECT_EQ(TestSupport::ReadFileBytes(Target), Old);
+        if (InPlace)
+            EXPECT_EQ(TestSupport::ReadFileBytes(Dir / "other.ini"), Old);
+        EXPECT_EQ(EntriesOf(Dir.Path()), EntriesBefore);
+    }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -27,11 +27,13 @@ std::vector<std::string> EntriesOf(const fs::path &Dir)
     return Names;
 }
 
-// A list whose saved form (about 64 KiB) takes several writer blocks.
+constexpr std::size_t SeveralBlocksLines = 3 * TTextFileWriter::WholeFileBufferSize / 64 + 1000;
+
+// A list whose saved form (64 bytes a line) takes several blocks of a whole-file save.
 void FillSeveralBlocks(TLineList &List)
 {
     List.SetFileFormat(TTextFileFormat::tffUnix);
-    for (int I = 0; I < 1000; ++I)
+    for (std::size_t I = 0; I < SeveralBlocksLines; ++I)
         List.Add(std::string(63, static_cast<char>('a' + I % 26)));
 }
 
@@ -80,7 +82,7 @@ TEST(SafeSave, FailuresKeepTheOldFileAndLeaveNoTemporaryFile)
     // A short write part-way: the second block is cut.
     TestSupport::WriteFileBytes(Target, Old);
     {
-        TFailingDisk Disk(20000);
+        TFailingDisk Disk(TTextFileWriter::WholeFileBufferSize + 20000);
         EXPECT_EQ(MessageOf<EWriteError>([&] { List.SaveToFile(Target.string()); }), "Stream write error");
     }
     EXPECT_EQ(TestSupport::ReadFileBytes(Target), Old);
@@ -96,7 +98,7 @@ TEST(SafeSave, FailuresKeepTheOldFileAndLeaveNoTemporaryFile)
 
     // Afterwards saving works again.
     List.SaveToFile(Target.string());
-    EXPECT_EQ(TestSupport::ReadFileBytes(Target).size(), 64000u);
+    EXPECT_EQ(TestSupport::ReadFileBytes(Target).size(), SeveralBlocksLines * 64);
 }
 
 TEST(SafeSave, TargetsThatCannotBeCreatedAreReportedWithThePathGiven)

@@ -79,6 +79,54 @@ TEST(TextFileWriter, WritesEachConventionsBreakAndFlushesOnRelease)
     }
 }
 
+// The bulk writer: the bytes of WriteLine line by line, in blocks of at most the buffer
+// size, except that a line too long for the buffer goes out as a block of its own and
+// its break starts the next block.
+TEST(TextFileWriter, WriteLinesKeepsTheBytesAndTheBufferSize)
+{
+    const std::vector<std::string> Lines = {"abc", "", "defg", "0123456789AB", "x", "", "12345"};
+    struct TCase
+    {
+        TTextFileFormat Format;
+        std::vector<std::size_t> Blocks;
+    };
+    for (const TCase &Case :
+         {TCase{TTextFileFormat::tffDos, {7, 6, 12, 7, 7}}, TCase{TTextFileFormat::tffUnix, {5, 5, 12, 4, 6}},
+          TCase{TTextFileFormat::tffMac, {5, 5, 12, 4, 6}}})
+    {
+        SCOPED_TRACE(static_cast<int>(Case.Format));
+        TMemoryStream Expected;
+        {
+            TTextFileWriter Writer(Expected, Case.Format);
+            for (const std::string &Line : Lines)
+                Writer.WriteLine(Line);
+        }
+        TBlockCounter Blocks;
+        TMemoryStream Stream;
+        TTextFileWriter Writer(Stream, Case.Format);
+        Writer.SetBufferSize(8);
+        Writer.WriteLines(static_cast<int>(Lines.size()), [&Lines](int I) { return std::string_view(Lines[I]); });
+        Writer.Flush();
+        EXPECT_EQ(std::string(Stream.View()), std::string(Expected.View()));
+        EXPECT_EQ(Blocks.Sizes, Case.Blocks);
+        EXPECT_EQ(Writer.GetBufferSize(), 8u);
+    }
+}
+
+TEST(TextFileWriter, WriteLinesRaisesStreamWriteErrorOnALongLinesShortWrite)
+{
+    TTextFileWriter::BlockWrite = [](TStream &Stream, const char *Data, std::size_t Count) {
+        return Count > 8 ? Count / 2 : Stream.Write(Data, Count);
+    };
+    TMemoryStream Stream;
+    TTextFileWriter Writer(Stream, TTextFileFormat::tffUnix);
+    Writer.SetBufferSize(8);
+    const std::string Long(20, 'z');
+    EXPECT_THROW(Writer.WriteLines(3, [&Long](int I) { return I == 1 ? std::string_view(Long) : "ab"; }), EWriteError);
+    TTextFileWriter::BlockWrite = TTextFileWriter::WriteThrough;
+    EXPECT_EQ(std::string(Stream.View()), "ab\n");
+}
+
 TEST(TextFileWriter, AShortWriteRaisesStreamWriteError)
 {
     TTextFileWriter::BlockWrite = [](TStream &, const char *, std::size_t Count) { return Count - 1; };
