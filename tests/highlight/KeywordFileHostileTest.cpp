@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -60,10 +59,10 @@ TEST(KeywordFileHostile, SpecialFilesAreUnreadableAndNeverWaitedFor)
 }
 
 // Many keywords in random order, with spellings that differ only in case: the list is
-// the one adding them one by one gives (each first spelling, in sorted order), and it
-// comes in time (one by one moved the array's tail for every entry: 100 000 keywords
-// took 14 s, a million did not finish in 10 minutes).
-TEST(KeywordFileHostile, ManyUnsortedKeywordsLoadInTimeWithTheFirstSpellings)
+// the one adding them one by one gives (each first spelling, in sorted order). Loading
+// sorts once; one by one moved the array's tail for every entry (100 000 keywords took
+// 14 s, a million did not finish in 10 minutes). bench_hostile measures the time.
+TEST(KeywordFileHostile, ManyUnsortedKeywordsLoadWithTheFirstSpellings)
 {
     std::mt19937 Random(16);
     std::vector<std::string> Words;
@@ -97,10 +96,7 @@ TEST(KeywordFileHostile, ManyUnsortedKeywordsLoadInTimeWithTheFirstSpellings)
     EXPECT_EQ(Entries(Part), Entries(Expected));
 
     TKeywordList All;
-    const auto Start = std::chrono::steady_clock::now();
     LoadKeywordList(All, Path);
-    const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-    EXPECT_LT(Seconds, 10.0) << "200 000 unsorted keywords";
     const std::vector<std::string> Loaded = Entries(All);
     EXPECT_TRUE(std::is_sorted(Loaded.begin(), Loaded.end(), [](const std::string &A, const std::string &B) {
         return CodePage::CompareText(A, B) < 0;

@@ -1,20 +1,22 @@
 // Replace-all within one long line: the line is rebuilt once however many matches it
 // holds (match by match, each replacement moved the rest of the line: 80,000 matches
-// took 22 s, 160,000 took 95 s).
+// took 22 s, 160,000 took 95 s). The test counts the line's replacements in the line
+// list rather than timing them; bench_hostile measures the time.
 
 #include "PlainSearch.h"
+#include "TLineList.h"
 #include "TCustomEditControl.h"
 #include "TTextSearch.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
+#include <string_view>
 
 namespace
 {
 
-TEST(SearchReplaceLongLine, ManyMatchesInOneLineAreReplacedInLinearTime)
+TEST(SearchReplaceLongLine, ManyMatchesInOneLineRebuildTheLineOnce)
 {
     struct TCase
     {
@@ -32,19 +34,45 @@ TEST(SearchReplaceLongLine, ManyMatchesInOneLineAreReplacedInLinearTime)
         {"a 1 MB line of ';' replacing every ';'", std::string(1 << 20, ';'), ";", ";", 1 << 20},
         {"160,000 words removed", Words, "ab", "", 160000},
     };
+    // Replaces all in a control holding "before" and Line; gives the count and how often
+    // the line list replaced the second line's text. Every change of a line's text reaches
+    // the list's put handler; the control's own handler still runs behind the count.
+    struct TReplaced
+    {
+        int Count;
+        int LinePuts;
+    };
+    const auto ReplaceAll = [](TCustomEditControl &Control, const std::string &Line, const TCase &Case) {
+        Control.Lines().Add("before");
+        Control.Lines().Add(Line);
+        TReplaced Result{0, 0};
+        const TLineList::TIndexTextEvent ControlHandler = Control.Lines().OnPutted;
+        Control.Lines().OnPutted = [&](int Index, std::string_view Text) {
+            Result.LinePuts += Index == 1;
+            if (ControlHandler)
+                ControlHandler(Index, Text);
+        };
+        Result.Count = Control.SearchReplace(Case.Search, Case.Replacement, {ssoReplaceAll, ssoEntireScope});
+        Control.Lines().OnPutted = ControlHandler;
+        return Result;
+    };
     for (const TCase &Case : Cases)
     {
         SCOPED_TRACE(Case.Name);
-        TCustomEditControl Control;
         TTextSearch Engine;
+        // The same replace-all on a line with two matches: the long line's text must be
+        // replaced as often, not once per match.
+        TCustomEditControl Short;
+        Short.SetSearchEngine(&Engine);
+        const TReplaced Few = ReplaceAll(Short, Case.Search + Case.Search, Case);
+        Short.SetSearchEngine(nullptr);
+        ASSERT_EQ(Few.Count, 2);
+
+        TCustomEditControl Control;
         Control.SetSearchEngine(&Engine);
-        Control.Lines().Add("before");
-        Control.Lines().Add(Case.Line);
-        const auto Start = std::chrono::steady_clock::now();
-        const int Count = Control.SearchReplace(Case.Search, Case.Replacement, {ssoReplaceAll, ssoEntireScope});
-        const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-        EXPECT_LT(Seconds, 5.0);
-        EXPECT_EQ(Count, Case.Matches);
+        const TReplaced Many = ReplaceAll(Control, Case.Line, Case);
+        EXPECT_EQ(Many.Count, Case.Matches);
+        EXPECT_EQ(Many.LinePuts, Few.LinePuts) << "the line is rebuilt once, not once per match";
 
         std::string Expected;
         std::size_t Copied = 0;
