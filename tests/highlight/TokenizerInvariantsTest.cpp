@@ -22,6 +22,27 @@ namespace
 
 using TTokenRow = std::tuple<int, int, int, int>; // line, offset, length, kind
 
+// Calls Check(H, Setting) with a fresh tokenizer in each of the 128 combinations of
+// comment styles, string delimiter and preprocessor detection; Setting names the
+// combination. Stops at the first fatal failure.
+template <typename TCheck> void ForEverySetting(TCheck Check)
+{
+    for (unsigned Comments = 0; Comments < 32; ++Comments)
+        for (TStringDelim Delim : {sdSingleQuote, sdDoubleQuote})
+            for (bool Preprocessor : {false, true})
+            {
+                TGeneralHighlighter H;
+                H.SetComments(TCommentStyles::FromBits(static_cast<std::uint8_t>(Comments)));
+                H.SetStringDelim(Delim);
+                H.SetDetectPreprocessor(Preprocessor);
+                Check(H, "comments " + std::to_string(Comments) + ", delimiter " +
+                             std::to_string(static_cast<int>(Delim)) + ", preprocessor " +
+                             std::to_string(Preprocessor));
+                if (::testing::Test::HasFatalFailure())
+                    return;
+            }
+}
+
 // Scans one line from the highlighter's current range and checks the invariants.
 // Appends the tokens to Rows when given. Returns false after the first failure.
 bool ScanAndCheck(TGeneralHighlighter &H, std::string_view Line, int LineIndex, std::vector<TTokenRow> *Rows)
@@ -150,22 +171,13 @@ TEST(TokenizerInvariants, RandomLinesUnderEverySettingCombination)
     std::vector<std::string> Lines(400);
     for (std::string &Line : Lines)
         Line = RandomLine(Random);
-    for (unsigned Comments = 0; Comments < 32; ++Comments)
-        for (TStringDelim Delim : {sdSingleQuote, sdDoubleQuote})
-            for (bool Preprocessor : {false, true})
-            {
-                TGeneralHighlighter H;
-                H.SetComments(TCommentStyles::FromBits(static_cast<std::uint8_t>(Comments)));
-                H.SetStringDelim(Delim);
-                H.SetDetectPreprocessor(Preprocessor);
-                for (std::size_t I = 0; I < Lines.size(); ++I)
-                {
-                    H.SetRange(static_cast<TCustomHighlighter::TRange>(1 + I % 4));
-                    ASSERT_TRUE(ScanAndCheck(H, Lines[I], static_cast<int>(I), nullptr))
-                        << "comments " << Comments << ", delimiter " << static_cast<int>(Delim) << ", preprocessor "
-                        << Preprocessor;
-                }
-            }
+    ForEverySetting([&](TGeneralHighlighter &H, const std::string &Setting) {
+        for (std::size_t I = 0; I < Lines.size(); ++I)
+        {
+            H.SetRange(static_cast<TCustomHighlighter::TRange>(1 + I % 4));
+            ASSERT_TRUE(ScanAndCheck(H, Lines[I], static_cast<int>(I), nullptr)) << Setting;
+        }
+    });
 }
 
 // A scan started inside the line at a token of a full scan, in the range that was
@@ -197,28 +209,19 @@ TEST(TokenizerInvariants, AScanStartedAtAnyTokenContinuesTheFullScan)
     for (std::string &Line : Lines)
         Line = RandomLine(Random);
     Lines.push_back("Object Foo { (* x *) } \"a b\" 'c' #12 $1F 1.5e3 (. /* */ ; tail");
-    for (unsigned Comments = 0; Comments < 32; ++Comments)
-        for (TStringDelim Delim : {sdSingleQuote, sdDoubleQuote})
-            for (bool Preprocessor : {false, true})
+    ForEverySetting([&](TGeneralHighlighter &H, const std::string &Setting) {
+        for (std::size_t I = 0; I < Lines.size(); ++I)
+        {
+            const auto [Full, EndRange] = Scan(H, Lines[I], static_cast<TCustomHighlighter::TRange>(1 + I % 4), 0);
+            for (std::size_t T = 0; T < Full.size(); ++T)
             {
-                TGeneralHighlighter H;
-                H.SetComments(TCommentStyles::FromBits(static_cast<std::uint8_t>(Comments)));
-                H.SetStringDelim(Delim);
-                H.SetDetectPreprocessor(Preprocessor);
-                for (std::size_t I = 0; I < Lines.size(); ++I)
-                {
-                    const auto [Full, EndRange] =
-                        Scan(H, Lines[I], static_cast<TCustomHighlighter::TRange>(1 + I % 4), 0);
-                    for (std::size_t T = 0; T < Full.size(); ++T)
-                    {
-                        const auto [Rest, RestEndRange] = Scan(H, Lines[I], Full[T].RangeBefore, Full[T].Position);
-                        ASSERT_TRUE(
-                            std::equal(Rest.begin(), Rest.end(), Full.begin() + static_cast<long>(T), Full.end()))
-                            << "line " << I << " from token " << T << ", comments " << Comments;
-                        ASSERT_EQ(RestEndRange, EndRange);
-                    }
-                }
+                const auto [Rest, RestEndRange] = Scan(H, Lines[I], Full[T].RangeBefore, Full[T].Position);
+                ASSERT_TRUE(std::equal(Rest.begin(), Rest.end(), Full.begin() + static_cast<long>(T), Full.end()))
+                    << "line " << I << " from token " << T << ", " << Setting;
+                ASSERT_EQ(RestEndRange, EndRange);
             }
+        }
+    });
 }
 
 } // namespace
