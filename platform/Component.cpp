@@ -27,6 +27,10 @@ void TComponent::FreeNotification(TComponent *Other)
 void TComponent::RemoveFreeNotification(TComponent *Other)
 {
     FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), Other), FFreeNotifies.end());
+    // The link is mutual: the other side must not keep a pointer to this component.
+    if (Other != nullptr && Other != this)
+        Other->FFreeNotifies.erase(std::remove(Other->FFreeNotifies.begin(), Other->FFreeNotifies.end(), this),
+                                   Other->FFreeNotifies.end());
 }
 
 void TComponent::Notification(TComponent *, TOperation) {}

@@ -28,7 +28,7 @@ class TComponent : public TObject
     TComponent &operator=(const TComponent &) = delete;
     ~TComponent() override;
 
-    // Both components are told when either is destroyed.
+    // Both components are told when either is destroyed, until either removes the link.
     void FreeNotification(TComponent *Other);
     void RemoveFreeNotification(TComponent *Other);
 
