@@ -63,9 +63,10 @@ TEditDocument::~TEditDocument()
 
 TPoint TEditDocument::Clamp(TPoint P) const
 {
-    const int Rows = RowCount();
-    P.Y = std::clamp(P.Y, 1, Rows);
-    P.X = std::clamp(P.X, 1, RowLength(P.Y) + 1);
+    // One count and one row read: this runs several times in every operation.
+    const int Count = FLines.GetCount();
+    P.Y = std::clamp(P.Y, 1, Count > 0 ? Count : 1);
+    P.X = std::clamp(P.X, 1, static_cast<int>(FLines.Get(P.Y - 1).size()) + 1);
     return P;
 }
 
@@ -84,19 +85,13 @@ void TEditDocument::RemoveObserver(TEditDocumentObserver &Observer) noexcept
 
 void TEditDocument::OpenEdit(const TEditDocumentObserver *Source)
 {
-    FEditor = Source;
-    FContinueTyping = FTypingRunOpen && FTypingSource == Source;
-    FTypingRunOpen = false;
-    FTypingSource = Source;
     for (TEditDocumentObserver *Observer : FObservers)
         if (Observer != Source)
             Observer->DocumentEditBegin();
 }
 
-void TEditDocument::CloseEdit() noexcept
+void TEditDocument::CloseEdit(const TEditDocumentObserver *Source) noexcept
 {
-    const TEditDocumentObserver *Source = FEditor;
-    FEditor = nullptr;
     // By index: a view may leave or join while the others report.
     for (std::size_t Index = 0; Index < FObservers.size(); ++Index)
         if (FObservers[Index] != Source)
@@ -109,7 +104,7 @@ void TEditDocument::Notify(const TEditDocumentChange &Change)
         Observer->DocumentChanged(Change);
 }
 
-void TEditDocument::NotifyEdit(TPoint Begin, TPoint OldEnd, TPoint NewEnd, bool AllRows)
+void TEditDocument::NotifyEditAll(TPoint Begin, TPoint OldEnd, TPoint NewEnd, bool AllRows)
 {
     TEditDocumentChange Change;
     Change.Kind = TEditDocumentChangeKind::dcEdit;

@@ -73,6 +73,9 @@ class TEditDocumentObserver
     virtual void DocumentEditBegin() noexcept = 0;
     virtual void DocumentEditEnd() noexcept = 0;
     virtual void DocumentChanged(const TEditDocumentChange &Change) = 0;
+    // Sent instead of DocumentChanged when the observer made the edit and is the only
+    // observer: rows First to Last changed; AllRows: the rows below moved too.
+    virtual void DocumentRowsChanged(TLineNumber First, TLineNumber Last, bool AllRows) = 0;
 
   protected:
     ~TEditDocumentObserver() = default;
@@ -91,7 +94,11 @@ class TEditDocument
 
     // --- Geometry (1-based rows and byte columns) ---
     TLineIndex LineCount() const { return FLines.GetCount(); }
-    TLineNumber RowCount() const { return LineCount() > 0 ? LineCount() : 1; }
+    TLineNumber RowCount() const
+    {
+        const TLineIndex Count = LineCount();
+        return Count > 0 ? Count : 1;
+    }
     std::string_view RowText(TLineNumber Row) const { return FLines.Get(Row - 1); }
     TByteCount RowLength(TLineNumber Row) const { return static_cast<TByteCount>(RowText(Row).size()); }
     TPoint Clamp(TPoint P) const;
@@ -105,13 +112,23 @@ class TEditDocument
     // see the outermost bracket open and close.
     void BeginEdit(const TEditDocumentObserver *Source)
     {
-        if (FEditDepth++ == 0)
+        if (FEditDepth++ > 0)
+            return;
+        FEditor = Source;
+        FContinueTyping = FTypingRunOpen && FTypingSource == Source;
+        FTypingRunOpen = false;
+        FTypingSource = Source;
+        if (!SoleObserver(Source))
             OpenEdit(Source);
     }
     void EndEdit() noexcept
     {
-        if (FEditDepth > 0 && --FEditDepth == 0)
-            CloseEdit();
+        if (FEditDepth == 0 || --FEditDepth > 0)
+            return;
+        const TEditDocumentObserver *Source = FEditor;
+        FEditor = nullptr;
+        if (!SoleObserver(Source))
+            CloseEdit(Source);
     }
     // The view of the open bracket; null outside one or for a change from outside.
     const TEditDocumentObserver *Editor() const { return FEditor; }
@@ -198,10 +215,23 @@ class TEditDocument
     void UpdateModified() noexcept;
     void ResetHistory();
 
+    // Observer is the only one (the editing view of one-view documents): nobody else
+    // needs to hear of the bracket.
+    bool SoleObserver(const TEditDocumentObserver *Observer) const noexcept
+    {
+        return FObservers.size() == 1 && FObservers.front() == Observer;
+    }
     void OpenEdit(const TEditDocumentObserver *Source);
-    void CloseEdit() noexcept;
+    void CloseEdit(const TEditDocumentObserver *Source) noexcept;
     void Notify(const TEditDocumentChange &Change);
-    void NotifyEdit(TPoint Begin, TPoint OldEnd, TPoint NewEnd, bool AllRows);
+    void NotifyEdit(TPoint Begin, TPoint OldEnd, TPoint NewEnd, bool AllRows)
+    {
+        if (FEditor && SoleObserver(FEditor))
+            FObservers.front()->DocumentRowsChanged(Begin.Y, NewEnd.Y, AllRows);
+        else
+            NotifyEditAll(Begin, OldEnd, NewEnd, AllRows);
+    }
+    void NotifyEditAll(TPoint Begin, TPoint OldEnd, TPoint NewEnd, bool AllRows);
 
     // Line list notifications.
     void InstallLineListHandlers();

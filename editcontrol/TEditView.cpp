@@ -8,6 +8,38 @@
 #include <algorithm>
 #include <exception>
 
+namespace
+{
+
+// Clamps points as TEditDocument::Clamp does, reading a row's length once for the
+// points in a row (the caret and the anchors are mostly in one).
+class TPointClamp
+{
+  public:
+    explicit TPointClamp(const TEditDocument &Document) : FDocument(Document), FRows(Document.RowCount()) {}
+
+    TPoint operator()(TPoint P)
+    {
+        P.Y = std::clamp(P.Y, 1, FRows);
+        if (P.Y != FRow)
+        {
+            FRow = P.Y;
+            FLength = FDocument.RowLength(P.Y);
+        }
+        P.X = std::clamp(P.X, 1, FLength + 1);
+        return P;
+    }
+    TLineNumber Rows() const { return FRows; }
+
+  private:
+    const TEditDocument &FDocument;
+    const TLineNumber FRows;
+    TLineNumber FRow = 0;
+    TByteCount FLength = 0;
+};
+
+} // namespace
+
 TEditView::TEditView(TEditDocument &Document, TObject &Sender, const TStatusChangeEvent &OnStatusChange)
     : FDocument(&Document), FSender(Sender), FOnStatusChange(OnStatusChange)
 {
@@ -152,6 +184,9 @@ void TEditView::Flush() noexcept
         const TStatusChanges Changes = Differences(FReported, State) + FExtraChanges;
         FReported = State;
         FExtraChanges = TStatusChanges();
+        // Only code called from here can change the state again.
+        const bool CallsOut =
+            (FRepaintTarget && (AllRows || First > 0 || Scroll || CaretMove)) || (!Changes.Empty() && FOnStatusChange);
         if (FRepaintTarget)
         {
             if (AllRows)
@@ -165,6 +200,8 @@ void TEditView::Flush() noexcept
         }
         if (!Changes.Empty() && FOnStatusChange)
             FOnStatusChange(&FSender, Changes);
+        if (!CallsOut)
+            break;
         const bool More = FInvalidAllPending || FInvalidFirst > 0 || FScrollPending || FCaretPending ||
                           !FExtraChanges.Empty() || !Differences(FReported, CurrentState()).Empty();
         if (!More)
@@ -207,8 +244,9 @@ void TEditView::SetCaret(TPoint P)
 
 void TEditView::SetSelection(TPoint BeginAnchor, TPoint EndAnchor)
 {
-    BeginAnchor = FDocument->Clamp(BeginAnchor);
-    EndAnchor = FDocument->Clamp(EndAnchor);
+    TPointClamp Clamp(*FDocument);
+    BeginAnchor = Clamp(BeginAnchor);
+    EndAnchor = Clamp(EndAnchor);
     if (BeginAnchor == FBlockBeginAnchor && EndAnchor == FBlockEndAnchor)
         return;
     // Repaint the rows the old or the new selection covers.
@@ -222,16 +260,17 @@ void TEditView::SetSelection(TPoint BeginAnchor, TPoint EndAnchor)
 
 void TEditView::ClampPositions()
 {
-    const TPoint NewCaret = FDocument->Clamp(FCaret);
+    TPointClamp Clamp(*FDocument);
+    const TPoint NewCaret = Clamp(FCaret);
     if (NewCaret != FCaret)
     {
         FCaret = NewCaret;
         CaretChanged();
     }
-    FBlockBeginAnchor = FDocument->Clamp(FBlockBeginAnchor);
-    FBlockEndAnchor = FDocument->Clamp(FBlockEndAnchor);
-    if (FTopLine > FDocument->RowCount())
-        SetTopLine(FDocument->RowCount());
+    FBlockBeginAnchor = Clamp(FBlockBeginAnchor);
+    FBlockEndAnchor = Clamp(FBlockEndAnchor);
+    if (FTopLine > Clamp.Rows())
+        SetTopLine(Clamp.Rows());
 }
 
 void TEditView::MoveCaret(TPoint P, bool Extend, bool KeepColumn)
@@ -629,8 +668,13 @@ void TEditView::DocumentChanged(const TEditDocumentChange &Change)
     case TEditDocumentChangeKind::dcRepaint:
         break;
     }
-    if (Change.AllRows)
+    DocumentRowsChanged(Change.Begin.Y, Change.NewEnd.Y, Change.AllRows);
+}
+
+void TEditView::DocumentRowsChanged(TLineNumber First, TLineNumber Last, bool AllRows)
+{
+    if (AllRows)
         InvalidateAll();
     else
-        InvalidateRows(Change.Begin.Y, Change.NewEnd.Y);
+        InvalidateRows(First, Last);
 }

@@ -152,6 +152,7 @@ class TEditView final : public TEditDocumentObserver
     void DocumentEditBegin() noexcept override;
     void DocumentEditEnd() noexcept override;
     void DocumentChanged(const TEditDocumentChange &Change) override;
+    void DocumentRowsChanged(TLineNumber First, TLineNumber Last, bool AllRows) override;
 
   private:
     void Flush() noexcept;
