@@ -243,7 +243,9 @@ TEST(HostileSave, WithoutRoomTheOldTextStaysWhole)
         EXPECT_EQ(Outcome, soWriteError);
         EXPECT_EQ(TestSupport::ReadFileBytes(Target), Old);
         if (InPlace)
+        {
             EXPECT_EQ(TestSupport::ReadFileBytes(Dir / "other.ini"), Old);
+        }
         EXPECT_EQ(EntriesOf(Dir.Path()), EntriesBefore);
     }
 }
