@@ -200,11 +200,12 @@ class TEditDocument
 
   private:
     // Primitive edits (not recorded). Inserts Pieces (see TEditChange) at At and returns
-    // the point after them. Ranges, when given, are the rows' saved highlighter ranges
-    // (one per resulting row).
-    TPoint RawInsert(TPoint At, const TEditText &Pieces, const TEditRangeRuns *Ranges, bool *AddedFirstRow);
-    // Deletes from B to E (B before or at E); saves the removed pieces and the rows'
-    // ranges when asked.
+    // the point after them; detached rows of Pieces go back into the list, leaving Pieces
+    // without them. Ranges, when given, are the rows' saved highlighter ranges (one per
+    // resulting row).
+    TPoint RawInsert(TPoint At, TEditText &Pieces, const TEditRangeRuns *Ranges, bool *AddedFirstRow);
+    // Deletes from B to E (B before or at E); saves the removed pieces (the whole rows
+    // detached, with their texts) and the rows' ranges when asked.
     void RawDelete(TPoint B, TPoint E, TEditText *Pieces, TEditRangeRuns *Ranges);
     void RawReplaceLine(int Row, std::string_view Text);
     void Rescan(int FromIndex);

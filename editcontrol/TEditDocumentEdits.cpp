@@ -42,7 +42,7 @@ TEditText SplitIntoPieces(std::string_view Text)
 // ---------------------------------------------------------------------------------------
 // Primitive edits
 
-TPoint TEditDocument::RawInsert(TPoint At, const TEditText &Pieces, const TEditRangeRuns *Ranges, bool *AddedFirstRow)
+TPoint TEditDocument::RawInsert(TPoint At, TEditText &Pieces, const TEditRangeRuns *Ranges, bool *AddedFirstRow)
 {
     TFlagScope Internal(FInternalEdit); // the document's own change, not one from outside
     if (AddedFirstRow)
@@ -74,6 +74,7 @@ TPoint TEditDocument::RawInsert(TPoint At, const TEditText &Pieces, const TEditR
     }
     {
         const int Added = Pieces.Count() - 1;
+        const std::string_view LastPiece = Pieces.Last(); // a byte piece: it stays
         std::string First;
         First.reserve(At.X - 1 + Pieces.Piece(0).size());
         First.append(Line.substr(0, At.X - 1)).append(Pieces.Piece(0));
@@ -87,18 +88,27 @@ TPoint TEditDocument::RawInsert(TPoint At, const TEditText &Pieces, const TEditR
             // one block insertion and a Put each, with no copy of their text here.
             TUpdateBracket Bracket(FLines);
             FLines.Put(Index, First);
-            FLines.InsertLines(Index + 1, Added);
-            for (int Row = 1; Row < Added; ++Row)
-                FLines.Put(Index + Row, Pieces.Piece(Row));
+            if (Pieces.HasRows() && Pieces.Rows().Count() == Added - 1)
+            {
+                // Rows a deletion took out go back as they are.
+                FLines.InsertDetached(Index + 1, Pieces.Rows());
+                FLines.InsertLines(Index + Added, 1);
+            }
+            else
+            {
+                FLines.InsertLines(Index + 1, Added);
+                for (int Row = 1; Row < Added; ++Row)
+                    FLines.Put(Index + Row, Pieces.Piece(Row));
+            }
             FLines.Put(Index + Added, Last);
         }
         // A line break inserted at a row's start moves that row's bookmark down with it.
-        if (At.X == 1 && Pieces.Last().empty())
+        if (At.X == 1 && LastPiece.empty())
             FBookmarks.RowsInserted(At.Y, Added);
         else
             FBookmarks.RowsInserted(At.Y + 1, Added);
         FKnownLineCount = LineCount();
-        const TPoint End{static_cast<int>(Pieces.Last().size()) + 1, At.Y + Added};
+        const TPoint End{static_cast<int>(LastPiece.size()) + 1, At.Y + Added};
         NotifyEdit(At, At, End, true);
         if (FHighlighter)
         {
@@ -158,13 +168,8 @@ void TEditDocument::RawDelete(TPoint B, TPoint E, TEditText *Pieces, TEditRangeR
     const std::string_view LastLine = RowText(E.Y);
     if (Pieces)
     {
-        std::size_t Bytes = FirstLine.size() - (B.X - 1) + (E.X - 1);
-        for (int Row = B.Y + 1; Row < E.Y; ++Row)
-            Bytes += RowText(Row).size();
-        Pieces->Reserve(E.Y - B.Y + 1, Bytes);
+        Pieces->Reserve(2, FirstLine.size() - (B.X - 1) + (E.X - 1));
         Pieces->Append(FirstLine.substr(B.X - 1));
-        for (int Row = B.Y + 1; Row < E.Y; ++Row)
-            Pieces->Append(RowText(Row));
         Pieces->Append(LastLine.substr(0, E.X - 1));
     }
     if (Ranges && FHighlighter)
@@ -180,7 +185,15 @@ void TEditDocument::RawDelete(TPoint B, TPoint E, TEditText *Pieces, TEditRangeR
     const int Removed = E.Y - B.Y;
     {
         TUpdateBracket Bracket(FLines);
-        FLines.DeleteLines(Index + 1, Removed);
+        if (Pieces)
+        {
+            // The whole rows between leave with their texts; the end row's part is kept
+            // as bytes already.
+            FLines.DetachLines(Index + 1, Removed, Pieces->Rows());
+            Pieces->Rows().DropLast();
+        }
+        else
+            FLines.DeleteLines(Index + 1, Removed);
         FLines.Put(Index, Joined);
     }
     // Deleting whole rows (both ends at column 1) removes those rows' bookmarks and
@@ -447,8 +460,9 @@ void TEditDocument::ApplyForward(TEditUndoGroup &Group, std::exception_ptr &Fail
                 RawInsert(Change.Begin, Change.Text, nullptr, &Change.AddedFirstRow);
                 break;
             case TEditChangeKind::ckDelete:
+                // The undo gave the rows back to the document; they are taken out again.
                 Change.RangeGeneration = FRangeGeneration;
-                RawDelete(Change.Begin, Change.End, nullptr, &Change.Ranges);
+                RawDelete(Change.Begin, Change.End, &Change.Text, &Change.Ranges);
                 break;
             case TEditChangeKind::ckReplaceLine:
                 RawReplaceLine(Change.Begin.Y, Change.Text.Piece(1));

@@ -10,6 +10,12 @@ TEditText::TEditText(std::initializer_list<std::string_view> Pieces)
 
 std::string_view TEditText::Piece(int Index) const
 {
+    if (Index > 0 && !FRows.Empty())
+    {
+        if (Index <= FRows.Count())
+            return FRows.Text(Index - 1);
+        Index -= FRows.Count();
+    }
     const std::size_t Begin = Index == 0 ? 0 : FEnds[Index - 1];
     return std::string_view(FBytes).substr(Begin, FEnds[Index] - Begin);
 }
@@ -38,4 +44,5 @@ void TEditText::Clear()
 {
     FBytes.clear();
     FEnds.clear();
+    FRows.Clear();
 }

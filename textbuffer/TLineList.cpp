@@ -250,6 +250,33 @@ void TLineList::DeleteLines(int Index, int Count)
         OnDeleted(Index);
 }
 
+void TLineList::DetachLines(int Index, int Count, TDetachedLines &Out)
+{
+    Out.Clear();
+    if (Count <= 0)
+        return;
+    CheckIndex(Index, GetCount() - 1);
+    if (Count > GetCount() - Index)
+        throw ELineList(static_cast<long long>(Index) + Count - 1);
+    TUpdateBracket Bracket(*this);
+    FImpl->Store.DetachGap(Index, Count, Out);
+    FImpl->LinesChanged();
+    if (OnDeleted)
+        OnDeleted(Index);
+}
+
+void TLineList::InsertDetached(int Index, TDetachedLines &Lines)
+{
+    CheckIndex(Index, GetCount());
+    if (Lines.Empty())
+        return;
+    TUpdateBracket Bracket(*this);
+    FImpl->Store.AttachGap(Index, Lines, -1, NewLineFlags);
+    FImpl->LinesChanged();
+    if (OnAdded)
+        OnAdded(Index, {TLineStore::EmptyText, 0});
+}
+
 void TLineList::InsertStrings(int Index, const std::vector<std::string> &Lines)
 {
     CheckIndex(Index, GetCount());

@@ -8,6 +8,7 @@
 #include "Sets.h"
 #include "Streams.h"
 #include "Strings.h"
+#include "TDetachedLines.h"
 
 #include <cstdint>
 #include <functional>
@@ -87,12 +88,18 @@ class TLineList : public TStrings
     int GetCapacity() const;
 
     // Block operations used by the editor control. Each moves the later records once.
-    // InsertLines, InsertStrings and AddStrings send added once (first new index, empty
-    // text) and DeleteLines sends deleted once (first index); a handler tells how many
+    // InsertLines, InsertDetached, InsertStrings and AddStrings send added once (first new index, empty
+    // text) and DeleteLines and DetachLines send deleted once (first index); a handler tells how many
     // lines came or went from GetCount(). Exchange sends only changing and changed.
     // A count of 0 or less does nothing.
     void InsertLines(int Index, int Count); // empty lines, every field zero; 0 <= Index <= count
     void DeleteLines(int Index, int Count); // 0 <= Index and Index + Count <= count
+    // DeleteLines that keeps the texts: the lines go into Out (emptied first).
+    void DetachLines(int Index, int Count, TDetachedLines &Out);
+    // InsertLines with the lines of Lines, which is left empty: each has its text back,
+    // no object and is not scanned (0 <= Index <= count). Both send what their plain
+    // forms send.
+    void InsertDetached(int Index, TDetachedLines &Lines);
     void InsertStrings(int Index, const std::vector<std::string> &Lines); // 0 <= Index <= count
     void AddStrings(const std::vector<std::string> &Lines);
     void Exchange(int Index1, int Index2);

@@ -260,13 +260,68 @@ void TLineStore::Clear()
 void TLineStore::AdoptArena(char *Arena, std::size_t Bytes)
 {
     ReleaseArena();
-    FArena = Arena;
-    FArenaBytes = Bytes;
+    // Should the shared pointer's bookkeeping fail, it releases the block itself.
+    FArena = std::shared_ptr<char>(Arena, [Bytes](char *Block) { LargeBlock::Release(Block, Bytes); });
 }
 
 void TLineStore::ReleaseArena()
 {
-    LargeBlock::Release(FArena, FArenaBytes);
-    FArena = nullptr;
-    FArenaBytes = 0;
+    FArena.reset();
+}
+
+void TLineStore::DetachGap(int Index, int Count, TDetachedLines &Out)
+{
+    Out.Clear();
+    if (Count <= 0)
+        return;
+    Out.FLines.reserve(static_cast<std::size_t>(Count));
+    LargeBlock::AdviseHugePages(Out.FLines.data(), Out.FLines.capacity() * sizeof(TDetachedLines::TLine));
+    for (int I = Index; I < Index + Count; ++I)
+    {
+        TLineRec &Rec = FRecords[I];
+        const bool Owned = (FFlags[I] & OwnsText) != 0;
+        Out.FLines.push_back(TDetachedLines::TLine{Rec.FText, Rec.FLength, Owned});
+        // The text went with the line: the gap closes without freeing it.
+        FFlags[I] = static_cast<std::uint8_t>(FFlags[I] & ~OwnsText);
+        Rec.FText = EmptyText;
+        Rec.FLength = 0;
+    }
+    Out.FFileBlock = FArena;
+    CloseGap(Index, Count);
+}
+
+void TLineStore::AttachGap(int Index, TDetachedLines &In, std::int32_t ExpandedLength, TLineFlags Flags)
+{
+    if (In.Empty())
+        return;
+    // Lines of a file block this store no longer holds (it was emptied and has read
+    // another file since) get copies of their own first; a store with no file block takes
+    // the block back. Either way nothing has changed yet when this fails.
+    if (In.FFileBlock && In.FFileBlock != FArena)
+    {
+        if (FArena == nullptr)
+            FArena = In.FFileBlock;
+        else
+            for (TDetachedLines::TLine &Line : In.FLines)
+                if (!Line.FOwned && Line.FLength > 0)
+                {
+                    char *Block = static_cast<char *>(std::malloc(Line.FLength + std::size_t{1}));
+                    if (Block == nullptr)
+                        throw EOutOfMemory();
+                    std::memcpy(Block, Line.FText, Line.FLength);
+                    Block[Line.FLength] = '\0';
+                    Line.FText = Block;
+                    Line.FOwned = true;
+                }
+    }
+    OpenGap(Index, In.Count(), ExpandedLength, Flags);
+    for (int I = 0; I < In.Count(); ++I)
+    {
+        const TDetachedLines::TLine &Line = In.FLines[static_cast<std::size_t>(I)];
+        FRecords[Index + I] = TLineRec{Line.FLength > 0 ? Line.FText : EmptyText, Line.FLength, ExpandedLength};
+        if (Line.FOwned)
+            FFlags[Index + I] = static_cast<std::uint8_t>(FFlags[Index + I] | OwnsText);
+    }
+    In.FLines.clear(); // the texts are the store's again
+    In.Clear();
 }

@@ -20,9 +20,11 @@
 // Invariant: every column has room for at least Capacity() entries.
 // Invariant: the range entries from Count() to Capacity() are 0 (range 0).
 
+#include "TDetachedLines.h"
 #include "TLineList.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 struct TLineRec
@@ -79,6 +81,13 @@ class TLineStore
     void OpenGap(int Index, int Count, std::int32_t ExpandedLength, TLineFlags Flags);
     // Removes Count records from Index, freeing the texts they own.
     void CloseGap(int Index, int Count);
+    // Moves the Count lines from Index, with their texts, into Out (emptied first) and
+    // closes the gap; Out keeps the file block alive while its lines point into it.
+    void DetachGap(int Index, int Count, TDetachedLines &Out);
+    // Opens a gap at Index for the lines of In, which take their texts back (In is left
+    // empty). The lines are not scanned (range 0) and have no object; they get the given
+    // expanded length and flags.
+    void AttachGap(int Index, TDetachedLines &In, std::int32_t ExpandedLength, TLineFlags Flags);
     // Gives line Index a copy of Text (Text may view any line of this store).
     void SetText(int Index, std::string_view Text);
     void Exchange(int Index1, int Index2);
@@ -133,6 +142,5 @@ class TLineStore
     int FLastRangeIndex = 0;
     int FCount = 0;
     int FCapacity = 0;
-    char *FArena = nullptr;
-    std::size_t FArenaBytes = 0;
+    std::shared_ptr<char> FArena; // shared with detached lines that point into it
 };

@@ -245,3 +245,61 @@ TEST(EditUndo, UndoInsideAnOpenBlockTakesWhatTheBlockDidSoFar)
     EXPECT_FALSE(Control.CanUndo());
     EXPECT_TRUE(Control.CanRedo());
 }
+
+TEST(EditUndo, DeletedRowsComeBackUncopiedThroughEveryRoundTrip)
+{
+    TBraceHighlighter Highlighter;
+    TMemoryClipboard Clipboard;
+    TCustomEditControl Control;
+    Control.SetHighlighter(&Highlighter);
+    Control.SetClipboard(&Clipboard);
+    TMemoryStream Stream;
+    const std::string File = "Object A {\r\n  Side = USA\r\n  {Nested\r\n\r\n  }\r\n}\r\nObject B\r\nEnd\r\n";
+    Stream.WriteBuffer(File.data(), File.size());
+    Control.Lines().LoadFromStream(Stream);
+    // Row 4 given text of its own, so the deletion takes both kinds of row.
+    Control.SetCaretXY(TPoint{1, 4});
+    Control.ExecuteCommand(ecChar, 'k');
+    const std::string Original = Joined(Control);
+    std::vector<const char *> Storage;
+    for (int Row = 3; Row <= 6; ++Row)
+        Storage.push_back(Control.Lines().Get(Row - 1).data());
+    const auto ExpectRestored = [&](const char *When) {
+        SCOPED_TRACE(When);
+        EXPECT_EQ(Joined(Control), Original);
+        for (int Row = 3; Row <= 6; ++Row)
+            EXPECT_EQ(Control.Lines().Get(Row - 1).data(), Storage[static_cast<std::size_t>(Row - 3)])
+                << "row " << Row << " was copied";
+        EXPECT_EQ(StoredRanges(Control), FullScanRanges(Highlighter, Control));
+    };
+
+    // From inside row 2 to inside row 7: rows 3 to 6 go whole.
+    Control.SetSelection(TPoint{3, 2}, TPoint{4, 7});
+    Control.CutToClipboard();
+    const std::string Cut = "Side = USA\r\n  {Nested\r\nk\r\n  }\r\n}\r\nObj";
+    EXPECT_EQ(Clipboard.GetText(), Cut);
+    const std::string AfterCut = "Object A {|  ect B|End";
+    EXPECT_EQ(Joined(Control), AfterCut);
+    Control.Undo();
+    ExpectRestored("first undo");
+    Control.Redo();
+    EXPECT_EQ(Joined(Control), AfterCut);
+    EXPECT_EQ(StoredRanges(Control), FullScanRanges(Highlighter, Control));
+    Control.Undo();
+    ExpectRestored("second undo");
+
+    // Typing over the selection the undo restored takes the rows again, as one step with
+    // the typed character; undone, they are back. Then the whole history both ways.
+    Control.ExecuteCommand(ecChar, '}');
+    EXPECT_EQ(Joined(Control), "Object A {|  }ect B|End");
+    Control.Undo();
+    ExpectRestored("undo of typing over the selection");
+    Control.Undo();
+    EXPECT_EQ(Joined(Control), "Object A {|  Side = USA|  {Nested||  }|}|Object B|End");
+    EXPECT_FALSE(Control.CanUndo());
+    Control.Redo();
+    Control.Redo();
+    EXPECT_FALSE(Control.CanRedo());
+    EXPECT_EQ(Joined(Control), "Object A {|  }ect B|End");
+    EXPECT_EQ(StoredRanges(Control), FullScanRanges(Highlighter, Control));
+}
