@@ -6,7 +6,7 @@
 // - TypeAndUndoInTheMiddle: one character typed in the middle row, then undone; the
 //   counters type_us and undo_us give each half. Goal: 50 us or less each, including the
 //   range rescan.
-// - SelectAllCutUndo: select all, cut to an in-memory clipboard, undo. Goal: under 0.5 s
+// - SelectAllCutUndo: select all, cut to an in-memory clipboard, undo. Goal: under 0.3 s
 //   for the three together; cut_ms and undo_ms split it.
 //
 // Run: build-<dir>/bench/bench_editcontrol (or scripts/bench).
