@@ -8,6 +8,7 @@
 #include "TRangeScanner.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -216,7 +217,7 @@ void TEditDocument::LinesAdded(int Index)
     if (FBookmarks.AnySet())
         FBookmarks.RowsInserted(Index + 1, Added);
     ExternalChange();
-    Rescan(Index);
+    RescanOutside(Index);
     // The rows the views' positions are on may hold other text now.
     Notify(OutsideChange(TEditDocumentChangeKind::dcOutside, Index + 1, Index + Added, true));
 }
@@ -228,7 +229,7 @@ void TEditDocument::LinesDeleted(int Index)
     FKnownLineCount = LineCount();
     FBookmarks.RowsDeleted(Index + 1, Deleted);
     ExternalChange();
-    Rescan(Index);
+    RescanOutside(Index);
     Notify(OutsideChange(TEditDocumentChangeKind::dcOutside, Index + 1, Index + 1, true));
 }
 
@@ -237,7 +238,7 @@ void TEditDocument::LinePutted(int Index)
     TOutsideEdit Edit(*this);
     FKnownLineCount = LineCount();
     ExternalChange();
-    Rescan(Index);
+    RescanOutside(Index);
     Notify(OutsideChange(TEditDocumentChangeKind::dcOutside, Index + 1, Index + 1, false));
 }
 
@@ -247,6 +248,7 @@ void TEditDocument::LinesCleared()
     FKnownLineCount = LineCount();
     FBookmarks.ClearAll();
     ExternalChange();
+    FRangesPending = false;
     Notify(OutsideChange(TEditDocumentChangeKind::dcCleared, 1, 1, true));
 }
 
@@ -258,6 +260,8 @@ void TEditDocument::SetHighlighter(TCustomHighlighter *Value)
     FHighlighter = Value;
     if (Value)
         RescanAll();
+    else
+        FRangesPending = false;
     Repaint(1, 1, true);
 }
 
@@ -271,6 +275,8 @@ void TEditDocument::HighlighterChanged(TObject *Sender)
 
 void TEditDocument::Rescan(int FromIndex)
 {
+    if (FScanFailure)
+        std::rethrow_exception(std::exchange(FScanFailure, nullptr));
     if (FHighlighter && FromIndex < LineCount())
         RescanRanges(*FHighlighter, FLines, std::max(FromIndex, 0));
 }
@@ -278,8 +284,71 @@ void TEditDocument::Rescan(int FromIndex)
 void TEditDocument::RescanAll()
 {
     ++FRangeGeneration;
+    if (FHighlighter && FDeferRangeScans)
+    {
+        FScannedRows = 0;
+        FRangesPending = LineCount() > 0;
+        return;
+    }
     if (FHighlighter)
         ScanAllRanges(*FHighlighter, FLines);
+}
+
+void TEditDocument::RescanOutside(int FromIndex)
+{
+    if (!FHighlighter)
+        return;
+    if (!FDeferRangeScans)
+    {
+        Rescan(FromIndex);
+        return;
+    }
+    // The rows above the changed one are as they were; the watermark only moves up.
+    const TLineIndex Kept = std::max(FromIndex, 0);
+    FScannedRows = FRangesPending ? std::min(FScannedRows, Kept) : Kept;
+    FRangesPending = FScannedRows < LineCount();
+}
+
+void TEditDocument::SetDeferredRangeScans(bool Value)
+{
+    if (!Value)
+        ScanRangesTo(LineCount());
+    FDeferRangeScans = Value;
+}
+
+void TEditDocument::ScanMoreRanges(TLineIndex Rows)
+{
+    if (FRangesPending)
+        ScanRangesTo(FScannedRows + std::min(Rows, LineCount() - FScannedRows));
+}
+
+void TEditDocument::ScanRangesThrough(TLineNumber Row)
+{
+    ScanRangesTo(Row);
+}
+
+void TEditDocument::ScanRangesTo(TLineIndex EndIndex)
+{
+    if (!FRangesPending || EndIndex <= FScannedRows)
+        return;
+    EndIndex = std::min(EndIndex, LineCount());
+    // The watermark moves only once the rows are done: a failing highlighter leaves it.
+    ScanRanges(*FHighlighter, FLines, FScannedRows, EndIndex);
+    FScannedRows = EndIndex;
+    FRangesPending = FScannedRows < LineCount();
+}
+
+void TEditDocument::FinishPendingScan() noexcept
+{
+    try
+    {
+        ScanRangesTo(LineCount());
+    }
+    catch (...)
+    {
+        FScanFailure = std::current_exception();
+        FRangesPending = false;
+    }
 }
 
 // ---------------------------------------------------------------------------------------
