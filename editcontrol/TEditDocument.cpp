@@ -155,6 +155,7 @@ void TEditDocument::InstallLineListHandlers()
         if (!FInternalEdit && !FExternalBracketOpen)
         {
             FExternalBracketOpen = true;
+            FAppendingAt = -1;
             BeginEdit(nullptr);
         }
     };
@@ -211,8 +212,19 @@ TEditDocumentChange OutsideChange(TEditDocumentChangeKind Kind, int FirstRow, in
 
 void TEditDocument::LinesAdded(int Index)
 {
+    // Reading a file appends its lines one at a time inside one bracket. After the first,
+    // an appended line moves no bookmark or position, the history is empty already and
+    // the views have every row to paint at the bracket's end: only the ranges follow.
+    if (FExternalBracketOpen && Index == FAppendingAt && Index == FKnownLineCount && LineCount() == Index + 1)
+    {
+        FKnownLineCount = LineCount();
+        FAppendingAt = LineCount();
+        RescanOutside(Index);
+        return;
+    }
     TOutsideEdit Edit(*this);
     const int Added = std::max(LineCount() - FKnownLineCount, 1);
+    const bool Appended = Index == FKnownLineCount;
     FKnownLineCount = LineCount();
     if (FBookmarks.AnySet())
         FBookmarks.RowsInserted(Index + 1, Added);
@@ -220,10 +232,12 @@ void TEditDocument::LinesAdded(int Index)
     RescanOutside(Index);
     // The rows the views' positions are on may hold other text now.
     Notify(OutsideChange(TEditDocumentChangeKind::dcOutside, Index + 1, Index + Added, true));
+    FAppendingAt = FExternalBracketOpen && Appended ? LineCount() : -1;
 }
 
 void TEditDocument::LinesDeleted(int Index)
 {
+    FAppendingAt = -1;
     TOutsideEdit Edit(*this);
     const int Deleted = std::max(FKnownLineCount - LineCount(), 1);
     FKnownLineCount = LineCount();
@@ -235,6 +249,7 @@ void TEditDocument::LinesDeleted(int Index)
 
 void TEditDocument::LinePutted(int Index)
 {
+    FAppendingAt = -1;
     TOutsideEdit Edit(*this);
     FKnownLineCount = LineCount();
     ExternalChange();
@@ -244,6 +259,7 @@ void TEditDocument::LinePutted(int Index)
 
 void TEditDocument::LinesCleared()
 {
+    FAppendingAt = -1;
     TOutsideEdit Edit(*this);
     FKnownLineCount = LineCount();
     FBookmarks.ClearAll();

@@ -303,6 +303,7 @@ class TEditDocument
     // Line list notifications: InternalEdit while the document itself changes the lines.
     bool FInternalEdit = false;
     bool FExternalBracketOpen = false;
+    TLineIndex FAppendingAt = -1; // the index the next line appended in the open bracket gets
     TLineIndex FKnownLineCount = 0;
 };
 
