@@ -219,7 +219,9 @@ void TEditDocument::LinesAdded(int Index)
     {
         FKnownLineCount = LineCount();
         FAppendingAt = LineCount();
-        RescanOutside(Index);
+        // A deferred scan has its watermark at the run's first line or above already.
+        if (!FRangesPending)
+            RescanOutside(Index);
         return;
     }
     TOutsideEdit Edit(*this);
