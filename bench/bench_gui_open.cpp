@@ -1,12 +1,12 @@
 // Opening a 100 MiB game file (the corpus concatenated) in an editor window through
 // the window's Open command, offscreen: the file dialog is answered at once, then the
-// window is created (with its keyword file), the file read, the highlighter ranges
-// rescanned, the window painted and the object index built, up to the first painted
-// frame. Goal: under 1.5 s. Closing the window must give the memory back: the
-// counters show the resident size before opening, with the document, and after the
-// window is destroyed. rss_open_x_file is the whole process's resident size with the
-// document open over the file's size (goal: at most 1.8); doc_x_file counts only what
-// opening added.
+// window is created (with its keyword file), the file read and the window painted (with
+// the ranges of the rows shown), up to the first painted frame. Goal: under 1.5 s. The
+// rest of the ranges and the object index follow in idle time: idle_ms is the time from
+// the command to the idle event loop with both done, outside the measured time. Closing the window must give the memory
+// back: the counters show the resident size before opening, with the document, and after the window is destroyed.
+// rss_open_x_file is the whole process's resident size with the document open over the file's size (goal: at most 1.8);
+// doc_x_file counts only what opening added.
 
 #include "BenchCorpus.h"
 #include "TEditorForm.h"
@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QTreeWidget>
 
+#include <chrono>
 #include <filesystem>
 #include <malloc.h>
 
@@ -96,9 +97,10 @@ void BM_OpenThroughOpenCommand(benchmark::State &State)
     TEditorForm *Opener = Frame.NewEditorForm();
     QApplication::processEvents();
     const double RssBefore = static_cast<double>(TrimmedRss());
-    double RssOpen = 0, RssClosed = 0, Entries = 0, Lines = 0;
+    double RssOpen = 0, RssClosed = 0, Entries = 0, Lines = 0, IdleMs = 0;
     for (auto _ : State)
     {
+        const auto Start = std::chrono::steady_clock::now();
         const long PaintsBefore = Frame.Paints.Count;
         Opener->Open1Click();
         TEditorForm *Opened = EditorForm;
@@ -107,6 +109,9 @@ void BM_OpenThroughOpenCommand(benchmark::State &State)
         State.PauseTiming();
         if (Frame.Paints.Count == PaintsBefore)
             State.SkipWithError("the opened window was never painted");
+        while (Opened->ObjectIndexPending() || Opened->EditControl().RangeScanPending())
+            QApplication::processEvents();
+        IdleMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
         Lines = Opened->EditControl().Lines().GetCount();
         Entries = Opened->ObjectView()->topLevelItem(0)->childCount();
         RssOpen = static_cast<double>(BenchCorpus::CurrentRss());
@@ -118,6 +123,7 @@ void BM_OpenThroughOpenCommand(benchmark::State &State)
     State.counters["MiB"] = static_cast<double>(InputBytes) / BenchCorpus::MiB;
     State.counters["lines"] = Lines;
     State.counters["objects"] = Entries;
+    State.counters["idle_ms"] = IdleMs;
     State.counters["rss_before_MiB"] = RssBefore / BenchCorpus::MiB;
     State.counters["rss_open_MiB"] = RssOpen / BenchCorpus::MiB;
     State.counters["rss_closed_MiB"] = RssClosed / BenchCorpus::MiB;

@@ -98,6 +98,31 @@ void TCustomEditControl::SetHighlighter(TCustomHighlighter *Value)
     I.Doc().SetHighlighter(Value);
 }
 
+void TCustomEditControl::SetDeferredRangeScans(bool Value)
+{
+    FImpl->Doc().SetDeferredRangeScans(Value);
+}
+
+bool TCustomEditControl::RangeScanPending() const
+{
+    return FImpl->Doc().RangeScanPending();
+}
+
+TLineIndex TCustomEditControl::ScannedRangeRows() const
+{
+    return FImpl->Doc().ScannedRangeRows();
+}
+
+void TCustomEditControl::ScanMoreRanges(TLineIndex Rows)
+{
+    FImpl->Doc().ScanMoreRanges(Rows);
+}
+
+void TCustomEditControl::ScanRangesThrough(TLineNumber Row)
+{
+    FImpl->Doc().ScanRangesThrough(Row);
+}
+
 TTextSearchCustom *TCustomEditControl::GetSearchEngine() const
 {
     return FImpl->SearchEngine;

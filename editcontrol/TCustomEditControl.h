@@ -71,6 +71,16 @@ class TCustomEditControl : public TComponent, public TSelTextTarget
     void SetHighlighter(TCustomHighlighter *Value);
     TTextSearchCustom *GetSearchEngine() const;
     void SetSearchEngine(TTextSearchCustom *Value);
+    // Deferred range scans (off by default; see TEditDocument): reading a file or a
+    // highlighter change leaves the ranges below a watermark row to be scanned later,
+    // by painting (the rows shown), by ScanMoreRanges in idle time, or all at once
+    // before the next edit. The ranges read above the watermark are a full scan's.
+    void SetDeferredRangeScans(bool Value);
+    bool RangeScanPending() const;
+    // Rows from the top whose stored ranges are up to date.
+    TLineIndex ScannedRangeRows() const;
+    void ScanMoreRanges(TLineIndex Rows);
+    void ScanRangesThrough(TLineNumber Row);
     // Not owned; null: cut, copy and paste do nothing and CanPaste is false.
     TClipboard *GetClipboard() const;
     void SetClipboard(TClipboard *Value);

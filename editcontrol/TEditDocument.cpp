@@ -8,6 +8,7 @@
 #include "TRangeScanner.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -154,6 +155,7 @@ void TEditDocument::InstallLineListHandlers()
         if (!FInternalEdit && !FExternalBracketOpen)
         {
             FExternalBracketOpen = true;
+            FAppendingAt = -1;
             BeginEdit(nullptr);
         }
     };
@@ -210,43 +212,61 @@ TEditDocumentChange OutsideChange(TEditDocumentChangeKind Kind, int FirstRow, in
 
 void TEditDocument::LinesAdded(int Index)
 {
+    // Reading a file appends its lines one at a time inside one bracket. After the first,
+    // an appended line moves no bookmark or position, the history is empty already and
+    // the views have every row to paint at the bracket's end: only the ranges follow.
+    if (FExternalBracketOpen && Index == FAppendingAt && Index == FKnownLineCount && LineCount() == Index + 1)
+    {
+        FKnownLineCount = LineCount();
+        FAppendingAt = LineCount();
+        // A deferred scan has its watermark at the run's first line or above already.
+        if (!FRangesPending)
+            RescanOutside(Index);
+        return;
+    }
     TOutsideEdit Edit(*this);
     const int Added = std::max(LineCount() - FKnownLineCount, 1);
+    const bool Appended = Index == FKnownLineCount;
     FKnownLineCount = LineCount();
     if (FBookmarks.AnySet())
         FBookmarks.RowsInserted(Index + 1, Added);
     ExternalChange();
-    Rescan(Index);
+    RescanOutside(Index);
     // The rows the views' positions are on may hold other text now.
     Notify(OutsideChange(TEditDocumentChangeKind::dcOutside, Index + 1, Index + Added, true));
+    FAppendingAt = FExternalBracketOpen && Appended ? LineCount() : -1;
 }
 
 void TEditDocument::LinesDeleted(int Index)
 {
+    FAppendingAt = -1;
     TOutsideEdit Edit(*this);
     const int Deleted = std::max(FKnownLineCount - LineCount(), 1);
     FKnownLineCount = LineCount();
     FBookmarks.RowsDeleted(Index + 1, Deleted);
     ExternalChange();
-    Rescan(Index);
+    RescanOutside(Index);
     Notify(OutsideChange(TEditDocumentChangeKind::dcOutside, Index + 1, Index + 1, true));
 }
 
 void TEditDocument::LinePutted(int Index)
 {
+    FAppendingAt = -1;
     TOutsideEdit Edit(*this);
     FKnownLineCount = LineCount();
     ExternalChange();
-    Rescan(Index);
+    RescanOutside(Index);
     Notify(OutsideChange(TEditDocumentChangeKind::dcOutside, Index + 1, Index + 1, false));
 }
 
 void TEditDocument::LinesCleared()
 {
+    FAppendingAt = -1;
     TOutsideEdit Edit(*this);
     FKnownLineCount = LineCount();
     FBookmarks.ClearAll();
     ExternalChange();
+    FRangesPending = false;
     Notify(OutsideChange(TEditDocumentChangeKind::dcCleared, 1, 1, true));
 }
 
@@ -258,6 +278,8 @@ void TEditDocument::SetHighlighter(TCustomHighlighter *Value)
     FHighlighter = Value;
     if (Value)
         RescanAll();
+    else
+        FRangesPending = false;
     Repaint(1, 1, true);
 }
 
@@ -271,6 +293,8 @@ void TEditDocument::HighlighterChanged(TObject *Sender)
 
 void TEditDocument::Rescan(int FromIndex)
 {
+    if (FScanFailure)
+        std::rethrow_exception(std::exchange(FScanFailure, nullptr));
     if (FHighlighter && FromIndex < LineCount())
         RescanRanges(*FHighlighter, FLines, std::max(FromIndex, 0));
 }
@@ -278,8 +302,71 @@ void TEditDocument::Rescan(int FromIndex)
 void TEditDocument::RescanAll()
 {
     ++FRangeGeneration;
+    if (FHighlighter && FDeferRangeScans)
+    {
+        FScannedRows = 0;
+        FRangesPending = LineCount() > 0;
+        return;
+    }
     if (FHighlighter)
         ScanAllRanges(*FHighlighter, FLines);
+}
+
+void TEditDocument::RescanOutside(int FromIndex)
+{
+    if (!FHighlighter)
+        return;
+    if (!FDeferRangeScans)
+    {
+        Rescan(FromIndex);
+        return;
+    }
+    // The rows above the changed one are as they were; the watermark only moves up.
+    const TLineIndex Kept = std::max(FromIndex, 0);
+    FScannedRows = FRangesPending ? std::min(FScannedRows, Kept) : Kept;
+    FRangesPending = FScannedRows < LineCount();
+}
+
+void TEditDocument::SetDeferredRangeScans(bool Value)
+{
+    if (!Value)
+        ScanRangesTo(LineCount());
+    FDeferRangeScans = Value;
+}
+
+void TEditDocument::ScanMoreRanges(TLineIndex Rows)
+{
+    if (FRangesPending)
+        ScanRangesTo(FScannedRows + std::min(Rows, LineCount() - FScannedRows));
+}
+
+void TEditDocument::ScanRangesThrough(TLineNumber Row)
+{
+    ScanRangesTo(Row);
+}
+
+void TEditDocument::ScanRangesTo(TLineIndex EndIndex)
+{
+    if (!FRangesPending || EndIndex <= FScannedRows)
+        return;
+    EndIndex = std::min(EndIndex, LineCount());
+    // The watermark moves only once the rows are done: a failing highlighter leaves it.
+    ScanRanges(*FHighlighter, FLines, FScannedRows, EndIndex);
+    FScannedRows = EndIndex;
+    FRangesPending = FScannedRows < LineCount();
+}
+
+void TEditDocument::FinishPendingScan() noexcept
+{
+    try
+    {
+        ScanRangesTo(LineCount());
+    }
+    catch (...)
+    {
+        FScanFailure = std::current_exception();
+        FRangesPending = false;
+    }
 }
 
 // ---------------------------------------------------------------------------------------

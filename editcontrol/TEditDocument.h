@@ -13,6 +13,12 @@
 // histories, keep the modified state, move the bookmarks with their lines and rescan
 // the ranges; Clear removes every bookmark.
 //
+// With deferred range scans, a change from outside (reading a file) and a highlighter
+// change rescan nothing: the ranges stay up to date only above a watermark row, and the
+// rows below it are scanned when asked for (painting, the idle scan of the widget) or
+// all at once before the next edit. A scan that starts from the stored state of the row
+// above gives what a full scan gives, so the ranges asked for are always a full scan's.
+//
 // Edits run inside an edit bracket (BeginEdit/EndEdit) opened by the view that makes
 // them; the observers see the bracket open and close around it, so each view reports
 // what the edit did to it once. Undo steps take the caret and selection state of the
@@ -141,6 +147,18 @@ class TEditDocument
     void HighlighterChanged(TObject *Sender);
     void Repaint(TLineNumber First, TLineNumber Last, bool AllRows);
 
+    // Off (the default): every change rescans right away. Turning it off finishes a
+    // pending scan.
+    void SetDeferredRangeScans(bool Value);
+    // Rows left to scan below the watermark.
+    bool RangeScanPending() const { return FRangesPending; }
+    // Rows from the top whose stored ranges are those of a full scan.
+    TLineIndex ScannedRangeRows() const { return FRangesPending ? FScannedRows : LineCount(); }
+    // Scans up to Rows more rows below the watermark.
+    void ScanMoreRanges(TLineIndex Rows);
+    // Scans down to Row (1-based) when the watermark is above it.
+    void ScanRangesThrough(TLineNumber Row);
+
     // Raises ETextLimit when putting Pieces in place of the text from B to E (in
     // document order, inside the text) would make a row or the row count pass
     // TextLimits; called before an edit changes anything.
@@ -210,6 +228,19 @@ class TEditDocument
     void RawReplaceLine(int Row, std::string_view Text);
     void Rescan(int FromIndex);
     void RescanAll();
+    // After a change from outside from row FromIndex (0-based) on.
+    void RescanOutside(int FromIndex);
+    // Scans rows below the watermark up to EndIndex (0-based, exclusive).
+    void ScanRangesTo(TLineIndex EndIndex);
+    // Before a primitive edit: finishes a pending scan. A failing highlighter does not
+    // stop the edit: the scan is given up (the rows below keep what they hold, as after
+    // a failing rescan) and the failure is raised by the edit's own rescan, its last step.
+    void CompleteRangesForEdit() noexcept
+    {
+        if (FRangesPending)
+            FinishPendingScan();
+    }
+    void FinishPendingScan() noexcept;
     TEditChange &RecordChange();
     void ApplyBackward(TEditUndoGroup &Group, std::exception_ptr &Failure);
     void ApplyForward(TEditUndoGroup &Group, std::exception_ptr &Failure);
@@ -265,10 +296,15 @@ class TEditDocument
     // Highlighter ranges: bumped at every full rescan, so ranges saved in the undo
     // history before it are known to be stale.
     long FRangeGeneration = 0;
+    bool FDeferRangeScans = false;
+    bool FRangesPending = false;     // rows from FScannedRows on are not scanned yet
+    TLineIndex FScannedRows = 0;     // the watermark: rows above it are up to date
+    std::exception_ptr FScanFailure; // of the scan before an edit, raised by its rescan
 
     // Line list notifications: InternalEdit while the document itself changes the lines.
     bool FInternalEdit = false;
     bool FExternalBracketOpen = false;
+    TLineIndex FAppendingAt = -1; // the index the next line appended in the open bracket gets
     TLineIndex FKnownLineCount = 0;
 };
 

@@ -11,6 +11,8 @@
 // stored one. An edit inside one row so rescans that row alone unless its end state
 // changed. An undo that restores deleted rows puts their saved ranges back with them (the
 // text is the same, so are its ranges) and rescans only from the row below them.
+// Each primitive first finishes a pending deferred scan, so all of this holds for every
+// row.
 
 #include "TEditDocument.h"
 
@@ -44,6 +46,7 @@ TEditText SplitIntoPieces(std::string_view Text)
 
 TPoint TEditDocument::RawInsert(TPoint At, TEditText &Pieces, const TEditRangeRuns *Ranges, bool *AddedFirstRow)
 {
+    CompleteRangesForEdit();
     TFlagScope Internal(FInternalEdit); // the document's own change, not one from outside
     if (AddedFirstRow)
         *AddedFirstRow = false;
@@ -150,6 +153,7 @@ void TEditDocument::RawDelete(TPoint B, TPoint E, TEditText *Pieces, TEditRangeR
             Pieces->Append(std::string_view());
         return;
     }
+    CompleteRangesForEdit();
     const int Index = B.Y - 1;
     if (B.Y == E.Y)
     {
@@ -214,6 +218,7 @@ void TEditDocument::RawDelete(TPoint B, TPoint E, TEditText *Pieces, TEditRangeR
 
 void TEditDocument::RawReplaceLine(int Row, std::string_view Text)
 {
+    CompleteRangesForEdit();
     TFlagScope Internal(FInternalEdit); // the document's own change, not one from outside
     FLines.Put(Row - 1, Text);
     FKnownLineCount = LineCount();

@@ -3,6 +3,8 @@
 #include "TCustomHighlighter.h"
 #include "TLineList.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -48,6 +50,24 @@ void ScanAllRanges(TCustomHighlighter &Highlighter, TLineList &Lines)
     Highlighter.ResetRange();
     const int Count = Lines.GetCount();
     for (int Index = 0; Index < Count; ++Index)
+    {
+        Highlighter.SetLine(Lines.Get(Index), Index);
+        Highlighter.NextToEol();
+        Lines.PutRange(Index, Highlighter.GetRange());
+    }
+}
+
+void ScanRanges(TCustomHighlighter &Highlighter, TLineList &Lines, int FromIndex, int EndIndex)
+{
+    if (FromIndex <= 0)
+    {
+        FromIndex = 0;
+        Highlighter.ResetRange();
+    }
+    else
+        Highlighter.SetRange(Lines.GetRange(FromIndex - 1));
+    EndIndex = std::min(EndIndex, Lines.GetCount());
+    for (int Index = FromIndex; Index < EndIndex; ++Index)
     {
         Highlighter.SetLine(Lines.Get(Index), Index);
         Highlighter.NextToEol();

@@ -26,3 +26,8 @@ int RescanRanges(TCustomHighlighter &Highlighter, TLineList &Lines, int FromInde
 // Scans every line from ResetRange and stores its range: when the highlighter is
 // assigned, and when it announces a change with itself as sender.
 void ScanAllRanges(TCustomHighlighter &Highlighter, TLineList &Lines);
+
+// Scans lines FromIndex to EndIndex - 1 from the stored range of the line before
+// (ResetRange for line 0) and stores every range, stopping nowhere: the lines from
+// FromIndex on hold nothing to compare with.
+void ScanRanges(TCustomHighlighter &Highlighter, TLineList &Lines, int FromIndex, int EndIndex);

@@ -156,7 +156,11 @@ void TEditorForm::OpenDocument(const QString &Path)
     }
     FEditControl->UpdateCaret();
     QCoreApplication::processEvents();
-    BuildObjectIndex();
+    // After the first frame: queued before any input that comes after the painting, so
+    // the index is still that of the text read.
+    FObjectIndexPending = true;
+    QMetaObject::invokeMethod(
+        this, [this] { TErrorReport::Guard([this] { ObjectView(); }); }, Qt::QueuedConnection);
 }
 
 void TEditorForm::SaveDocument(const QString &Path)

@@ -43,7 +43,8 @@ class TEditorForm : public QMdiSubWindow
     ~TEditorForm() override;
 
     // --- Document ----------------------------------------------------------------------
-    // Loads the file at Path (caption, FFileName, read, caret, repaint, object index).
+    // Loads the file at Path (caption, FFileName, read, caret, repaint); the object
+    // index of the text read is built right after, once the window has been painted.
     void OpenDocument(const QString &Path);
     // Writes the text to Path, or to FFileName when Path is empty; then clears the
     // modified state and disables Save. When the file at FFileName existed but could not
@@ -51,6 +52,9 @@ class TEditorForm : public QMdiSubWindow
     // nothing.
     void SaveDocument(const QString &Path);
     void BuildObjectIndex();
+    // The object index of the opened document is still to be built; ObjectView builds it
+    // first.
+    bool ObjectIndexPending() const { return FObjectIndexPending; }
     void RunSearch(bool Replacing, bool Backwards);
 
     // --- Handlers ----------------------------------------------------------------------
@@ -82,7 +86,7 @@ class TEditorForm : public QMdiSubWindow
     // --- Parts -------------------------------------------------------------------------
     const TMenuBarDefinition &MenuBarGroups() const { return FMenuBar; }
     TEditControl &EditControl() const { return *FEditControl; }
-    QTreeWidget *ObjectView() const { return FObjectView; }
+    QTreeWidget *ObjectView();
     QSplitter *Splitter1() const { return FSplitter1; }
     TGeneralHighlighter &GeneralHighlighter1() const { return *FGeneralHighlighter1; }
     TTextSearch &TextSearch1() const { return *FTextSearch1; }
@@ -154,6 +158,7 @@ class TEditorForm : public QMdiSubWindow
     bool FCloseAnswered = false;
 
     QTreeWidget *FObjectView = nullptr;
+    bool FObjectIndexPending = false;
     QSplitter *FSplitter1 = nullptr;
     TEditControl *FEditControl = nullptr;
     std::unique_ptr<TGeneralHighlighter> FGeneralHighlighter1;

@@ -1,5 +1,6 @@
 // The object index: the tree of the document's Object definitions, built when a
-// document is opened and kept as a snapshot of that moment.
+// document is opened (right after its first frame is painted) and kept as a snapshot
+// of that moment.
 
 #include "TEditorForm.h"
 
@@ -28,8 +29,16 @@ QIcon ObjectImage(int Index)
 
 } // namespace
 
+QTreeWidget *TEditorForm::ObjectView()
+{
+    if (FObjectIndexPending)
+        BuildObjectIndex();
+    return FObjectView;
+}
+
 void TEditorForm::BuildObjectIndex()
 {
+    FObjectIndexPending = false;
     FObjectView->clear();
     auto *Root = new QTreeWidgetItem(FObjectView, QStringList(QStringLiteral("Objects")));
     Root->setIcon(0, ObjectImage(0));

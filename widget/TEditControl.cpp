@@ -67,6 +67,11 @@ TEditControl::TEditControl(QWidget *Parent)
     FExtentPassTimer.setInterval(0);
     connect(&FExtentPassTimer, &QTimer::timeout, this,
             [this] { TErrorReport::Guard([this] { ExtentPassSlice(); }, [this] { FExtentPassTimer.stop(); }); });
+    FRangeScanTimer.setInterval(0);
+    connect(&FRangeScanTimer, &QTimer::timeout, this,
+            [this] { TErrorReport::Guard([this] { RangeScanSlice(); }, [this] { FRangeScanTimer.stop(); }); });
+    // Reading a file scans the ranges of the rows painted first and the rest in idle time.
+    SetDeferredRangeScans(true);
     FCaretOn = false;
 
     SetClipboard(&FClipboard);
@@ -296,9 +301,25 @@ void TEditControl::ExtentPassSlice()
     UpdateScrollBars();
 }
 
+void TEditControl::StartRangeScan()
+{
+    if (RangeScanPending() && !FRangeScanTimer.isActive())
+        FRangeScanTimer.start();
+}
+
+void TEditControl::RangeScanSlice()
+{
+    // A few milliseconds of the general highlighter per slice.
+    constexpr int SliceRows = 20'000;
+    ScanMoreRanges(SliceRows);
+    if (!RangeScanPending())
+        FRangeScanTimer.stop();
+}
+
 void TEditControl::InvalidateLines(int FirstLine, int LastLine) noexcept
 {
     TErrorReport::Guard([&] {
+        StartRangeScan();
         FLinePainter->ForgetLongLine();
         NoteLineLengths(FirstLine, LastLine);
         const int First = std::max(FirstLine, GetTopLine());
@@ -315,6 +336,7 @@ void TEditControl::InvalidateAll() noexcept
         constexpr int EditedLineCount = 64;
         FLinePainter->ForgetLongLine();
         ApplyModelFont();
+        StartRangeScan();
         if (Lines().GetCount() == 0)
             FLongestLine = 0;
         if (std::abs(Lines().GetCount() - FExtentLineCount) > EditedLineCount)
@@ -454,6 +476,8 @@ void TEditControl::paintEvent(QPaintEvent *Event)
         Area.Left = TextLeft;
         Area.DefaultForeground = Foreground;
         Area.DefaultBackground = Background;
+        // Each row is painted from the stored range of the row above it.
+        ScanRangesThrough(std::min(LastRow, LineCount) - 1);
         for (int Row = FirstRow; Row <= LastRow; ++Row)
         {
             Area.Top = (Row - TopLine) * LineHeight;

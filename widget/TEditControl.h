@@ -136,6 +136,8 @@ class TEditControl : public QAbstractScrollArea, public TCustomEditControl, priv
     void NoteLineLengths(int FirstRow, int LastRow);
     void StartExtentPass();
     void ExtentPassSlice();
+    void StartRangeScan();
+    void RangeScanSlice();
     void UpdateViewGeometry();
     void UpdateScrollBars();
     QRect RowsRect(int FirstRow, int LastRow) const;
@@ -200,4 +202,5 @@ class TEditControl : public QAbstractScrollArea, public TCustomEditControl, priv
     QTimer FExtentPassTimer;    // runs the slices of a full pass
     int FExtentPassRow = 0;     // next 0-based line of the pass
     int FExtentPassLongest = 0; // longest line of the pass so far, and of rows noted meanwhile
+    QTimer FRangeScanTimer;     // scans the ranges left below the watermark, a slice at a time
 };

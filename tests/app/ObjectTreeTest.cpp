@@ -4,7 +4,10 @@
 
 #include "TEditControl.h"
 #include "CodePage.h"
+#include "ObjectIndex.h"
+#include "TCustomHighlighter.h"
 
+#include <QApplication>
 #include <QTreeWidget>
 
 namespace
@@ -96,6 +99,65 @@ TEST_F(AppTest, NewWindowHasNoTreeAndAnEmptyDocumentGivesTheRootAlone)
     TEditorForm *One = OpenWindow(Temp / "one.ini");
     DoubleClick(One, One->ObjectView()->topLevelItem(0));
     EXPECT_EQ(One->EditControl().GetCaretY(), 1);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(AppTest, ObjectTreeAndRangesFollowTheFirstFrameAndEqualThoseOfTheTextRead)
+{
+    std::string Text;
+    std::size_t Objects = 0;
+    for (int Row = 0; Row < 60'000; ++Row)
+    {
+        Objects += Row % 97 == 0 || Row % 97 == 40 ? 1 : 0;
+        Text += Row % 97 == 0    ? "Object Unit" + std::to_string(Row) + " ; x\r\n"
+                : Row % 97 == 40 ? "  OBJECTCREATIONLIST OCL" + std::to_string(Row) + "\r\n"
+                : Row % 7 == 0   ? "; Object commented\r\n"
+                                 : "  Armor = Tank /* not a comment here */\r\n";
+    }
+    TestSupport::WriteFileBytes(Temp / "big.ini", Text);
+    TEditorForm *Form = OpenWindow(Temp / "big.ini");
+    TEditControl &Control = Form->EditControl();
+    // The window is painted before the tree is filled.
+    EXPECT_TRUE(Form->ObjectIndexPending());
+    for (int Turn = 0; Turn < 100 && (Form->ObjectIndexPending() || Control.RangeScanPending()); ++Turn)
+        QApplication::processEvents();
+    EXPECT_FALSE(Form->ObjectIndexPending());
+    EXPECT_FALSE(Control.RangeScanPending());
+
+    const std::vector<TObjectIndexEntry> Expected = CollectObjectIndex(Control.Lines());
+    ASSERT_EQ(Expected.size(), Objects);
+    QTreeWidgetItem *Root = Form->ObjectView()->topLevelItem(0);
+    ASSERT_NE(Root, nullptr);
+    ASSERT_EQ(Root->childCount(), static_cast<int>(Expected.size()));
+    for (int I = 0; I < Root->childCount(); ++I)
+    {
+        ASSERT_EQ(Root->child(I)->data(0, Qt::UserRole).toInt(), Expected[I].LineIndex) << I;
+        ASSERT_EQ(CodePage::FromUtf8(Root->child(I)->text(0).toStdString()), Expected[I].Label) << I;
+    }
+
+    TCustomHighlighter &Highlighter = *Control.GetHighlighter();
+    Highlighter.ResetRange();
+    for (int Index = 0; Index < Control.Lines().GetCount(); ++Index)
+    {
+        Highlighter.SetLine(Control.Lines().Get(Index), Index);
+        Highlighter.NextToEol();
+        ASSERT_TRUE(Control.Lines().IsRangeScanned(Index)) << Index;
+        ASSERT_EQ(Control.Lines().GetRange(Index), Highlighter.GetRange()) << Index;
+    }
+
+    // Nothing of this is a change of the document.
+    EXPECT_FALSE(Control.GetModified());
+    EXPECT_FALSE(Control.CanUndo());
+    EXPECT_EQ(Control.GetCaretXY(), (TPoint{1, 1}));
+    Control.ExecuteCommand(ecChar, 'x');
+    EXPECT_TRUE(Control.GetModified());
+    Control.Undo();
+    EXPECT_FALSE(Control.GetModified());
+    EXPECT_EQ(Control.Lines().Get(0), "Object Unit0 ; x");
 }
 
 } // namespace

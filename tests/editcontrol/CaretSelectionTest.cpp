@@ -415,6 +415,7 @@ TEST(EditCaret, ChangesFromOutsideKeepCaretAndSelectionInTheText)
         {"its line replaced by a shorter one", [](TLineList &L) { L.Put(1, "ab"); }, "(3,2)"},
         {"its line deleted, the last one", [](TLineList &L) { L.Delete(1); }, "(6,1)"},
         {"a line added below", [](TLineList &L) { L.Add("x"); }, "(8,2)"},
+        {"lines added below in one bracket", [](TLineList &L) { TUpdateBracket B(L); L.Add("x"); L.Add("y"); }, "(8,2)"},
     };
     // clang-format on
     for (const TCase &Case : Cases)

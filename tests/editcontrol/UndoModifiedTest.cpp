@@ -226,6 +226,39 @@ TEST(EditUndo, ReadingAFileResetsCaretHistoryAndBookmarks)
     EXPECT_FALSE(Control.CanUndo());
 }
 
+TEST(EditUndo, LinesAppendedFromOutsideEmptyTheHistoryEachTimeAndMoveNothing)
+{
+    // Each bracket of appended lines (as reading a file makes) is a change from outside,
+    // also when the edit before it left the line count where the last bracket ended.
+    TCustomEditControl Control;
+    TRepaintRecorder Repaint;
+    Control.SetRepaintTarget(&Repaint);
+    SetRows(Control, {"one", "two"});
+    for (int Round = 0; Round < 2; ++Round)
+    {
+        Control.SetCaretXY(TPoint{2, 2});
+        Control.ExecuteCommand(ecChar, 'x');
+        Control.SetBookMark(4, 1, 2);
+        ASSERT_TRUE(Control.CanUndo()) << Round;
+        const int RowCount = Control.Lines().GetCount();
+        Repaint.AllCount = 0;
+        {
+            TUpdateBracket Bracket(Control.Lines());
+            Control.Lines().Add("added");
+            Control.Lines().Add("more");
+        }
+        EXPECT_FALSE(Control.CanUndo()) << Round;
+        EXPECT_TRUE(Control.GetModified()) << Round;
+        EXPECT_EQ(PointText(Control.GetCaretXY()), "(3,2)") << Round;
+        int X = 0;
+        int Y = 0;
+        ASSERT_TRUE(Control.GetBookMark(4, X, Y)) << Round;
+        EXPECT_EQ(Y, 2) << Round;
+        EXPECT_EQ(Control.Lines().GetCount(), RowCount + 2) << Round;
+        EXPECT_EQ(Repaint.AllCount, 1) << Round;
+    }
+}
+
 TEST(EditUndo, UndoInsideAnOpenBlockTakesWhatTheBlockDidSoFar)
 {
     TCustomEditControl Control;

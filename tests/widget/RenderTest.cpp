@@ -328,3 +328,53 @@ TEST(RenderLongLine, FarRightOfAHugeLineShowsTheRightBytes)
 }
 
 } // namespace
+
+namespace
+{
+
+// A file read into the control, as the editor window's Open does: no event loop between.
+void ReadLines(TEditControl &Edit, const std::vector<std::string> &Lines)
+{
+    TUpdateBracket Bracket(Edit.Lines());
+    Edit.Lines().Clear();
+    for (const std::string &Line : Lines)
+        Edit.Lines().Add(Line);
+}
+
+TEST(RenderRanges, RowsShownBeforeTheIdleScanHaveTheColoursOfAFullScan)
+{
+    // A comment opened on the first row and closed on the last: the last rows are navy
+    // only when every row above them was scanned.
+    std::vector<std::string> Lines(60'000, "III");
+    Lines.front() = "/*";
+    Lines.back() = "*/ III";
+    THarness Deferring;
+    THarness Scanning;
+    Scanning.Edit().SetDeferredRangeScans(false);
+    for (THarness *Harness : {&Deferring, &Scanning})
+    {
+        Harness->Highlighter().SetComments({csCStyle});
+        ReadLines(Harness->Edit(), Lines);
+        Harness->Edit().SetTopLine(59'990);
+    }
+    ASSERT_TRUE(Deferring.Edit().RangeScanPending());
+    const QImage Early = Deferring.Edit().viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The paint scanned down to the rows shown, and no further.
+    EXPECT_TRUE(Deferring.Edit().RangeScanPending());
+    EXPECT_GE(Deferring.Edit().ScannedRangeRows(), 59'990);
+    const QImage Expected = Scanning.Grab();
+    EXPECT_TRUE(InkOf(Expected, Scanning.Edit().CellRect(59'995, 2), White).HasNavy);
+    // The scroll bar comes with the event loop: the rows' part of the pictures is compared.
+    const QRect Rows(0, 0, 600, Expected.height());
+    EXPECT_TRUE(Early.copy(Rows) == Expected.copy(Rows)) << "painted before the idle scan";
+
+    // The idle scan does the rest, and what is shown stays.
+    for (int Turn = 0; Turn < 100 && Deferring.Edit().RangeScanPending(); ++Turn)
+        QApplication::processEvents();
+    EXPECT_FALSE(Deferring.Edit().RangeScanPending());
+    EXPECT_TRUE(Deferring.Grab().copy(Rows) == Expected.copy(Rows)) << "painted after the idle scan";
+    for (int Index = 0; Index < 60'000; Index += 997)
+        ASSERT_EQ(Deferring.Edit().Lines().GetRange(Index), Scanning.Edit().Lines().GetRange(Index)) << Index;
+}
+
+} // namespace
