@@ -80,8 +80,10 @@ void CheckPositions(const TCustomEditControl &Control)
 
 // Select-all, copy and paste double the text each round; a harness that let them would
 // spend its time on huge documents instead of exploring. Pastes that would take the
-// text past these sizes are skipped.
-constexpr std::size_t MaxTextBytes = 64 * 1024;
+// text past these sizes are skipped. An edit that opens or closes a comment spanning the
+// text rescans all of it, and undo and redo repeat that; the byte cap keeps such inputs
+// of 1 KB within a second under the sanitizers.
+constexpr std::size_t MaxTextBytes = 16 * 1024;
 constexpr std::size_t MaxTextRows = 2000;
 
 bool PasteStaysSmall(const TCustomEditControl &Control, const TMemoryClipboard &Clipboard)
