@@ -38,6 +38,14 @@ void CheckIndex(int Index, int Last)
         throw ELineList(Index);
 }
 
+// A block of Count (at least 1) lines from Index must lie within the Lines lines.
+void CheckBlock(int Index, int Count, int Lines)
+{
+    CheckIndex(Index, Lines - 1);
+    if (Count > Lines - Index)
+        throw ELineList(static_cast<long long>(Index) + Count - 1);
+}
+
 // Length of Text with each tab moved to the next multiple of TabWidth, capped at the
 // largest int.
 int ExpandedLengthOf(std::string_view Text, int TabWidth)
@@ -240,9 +248,7 @@ void TLineList::DeleteLines(int Index, int Count)
 {
     if (Count <= 0)
         return;
-    CheckIndex(Index, GetCount() - 1);
-    if (Count > GetCount() - Index)
-        throw ELineList(static_cast<long long>(Index) + Count - 1);
+    CheckBlock(Index, Count, GetCount());
     TUpdateBracket Bracket(*this);
     FImpl->Store.CloseGap(Index, Count);
     FImpl->LinesChanged();
@@ -255,9 +261,7 @@ void TLineList::DetachLines(int Index, int Count, TDetachedLines &Out)
     Out.Clear();
     if (Count <= 0)
         return;
-    CheckIndex(Index, GetCount() - 1);
-    if (Count > GetCount() - Index)
-        throw ELineList(static_cast<long long>(Index) + Count - 1);
+    CheckBlock(Index, Count, GetCount());
     TUpdateBracket Bracket(*this);
     FImpl->Store.DetachGap(Index, Count, Out);
     FImpl->LinesChanged();

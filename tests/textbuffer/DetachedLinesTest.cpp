@@ -2,6 +2,7 @@
 // (read from a file or given later), what the lines carry back, the notifications, and
 // texts that outlive the file block they were read into.
 
+#include "LineListTestSupport.h"
 #include "TLineList.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +15,8 @@ namespace
 
 using Lines = std::vector<std::string>;
 
-Lines LinesOf(const TLineList &List)
-{
-    Lines Result;
-    for (int I = 0; I < List.GetCount(); ++I)
-        Result.emplace_back(List.Get(I));
-    return Result;
-}
+using LineListTest::LinesOf;
+using LineListTest::Load;
 
 Lines TextsOf(const TDetachedLines &Detached)
 {
@@ -28,13 +24,6 @@ Lines TextsOf(const TDetachedLines &Detached)
     for (int I = 0; I < Detached.Count(); ++I)
         Result.emplace_back(Detached.Text(I));
     return Result;
-}
-
-void Load(TLineList &List, const std::string &Bytes)
-{
-    TMemoryStream Stream;
-    Stream.WriteBuffer(Bytes.data(), Bytes.size());
-    List.LoadFromStream(Stream);
 }
 
 // Six lines read from a file, two of them given new text since (so the list holds both

@@ -1,6 +1,7 @@
 // Changing the line list: index rules, per-line data, the growth of the record array,
 // the NUL after every line, block operations and tab expansion.
 
+#include "LineListTestSupport.h"
 #include "TLineList.h"
 
 #include <gtest/gtest.h>
@@ -15,20 +16,9 @@ namespace
 
 using Lines = std::vector<std::string>;
 
-Lines LinesOf(const TLineList &List)
-{
-    Lines Result;
-    for (int I = 0; I < List.GetCount(); ++I)
-        Result.emplace_back(List.Get(I));
-    return Result;
-}
+using LineListTest::LinesOf;
 
-void Load(TLineList &List, const std::string &Bytes)
-{
-    TMemoryStream Stream;
-    Stream.WriteBuffer(Bytes.data(), Bytes.size());
-    List.LoadFromStream(Stream);
-}
+using LineListTest::Load;
 
 void ExpectNulAfterEveryLine(const TLineList &List)
 {
