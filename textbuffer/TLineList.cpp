@@ -122,7 +122,6 @@ void TLineList::Put(int Index, std::string_view Text)
     TUpdateBracket Bracket(*this);
     TLineStore &Store = FImpl->Store;
     Store.SetText(Index, Text);
-    Store.Record(Index).FExpandedLength = -1;
     TLineFlags Flags = Store.Flags(Index);
     Flags.Include(TLineFlag::sfExpandedLengthUnknown).Exclude(TLineFlag::sfHasTabs).Exclude(TLineFlag::sfHasNoTabs);
     Store.SetFlags(Index, Flags);
@@ -136,7 +135,7 @@ int TLineList::Add(std::string_view Text)
     TUpdateBracket Bracket(*this);
     TLineStore &Store = FImpl->Store;
     const int Index = Store.Count();
-    Store.OpenGap(Index, 1, -1, NewLineFlags);
+    Store.OpenGap(Index, 1, NewLineFlags);
     try
     {
         Store.SetText(Index, Text);
@@ -160,7 +159,7 @@ void TLineList::Insert(int Index, std::string_view Text)
     // Copied before the records move, since Text may view a line of this list (the
     // move keeps texts where they are, but be independent of that).
     std::string Copy(Text);
-    Store.OpenGap(Index, 1, -1, NewLineFlags);
+    Store.OpenGap(Index, 1, NewLineFlags);
     try
     {
         Store.SetText(Index, Copy);
@@ -238,7 +237,7 @@ void TLineList::InsertLines(int Index, int Count)
     if (Count <= 0)
         return;
     TUpdateBracket Bracket(*this);
-    FImpl->Store.OpenGap(Index, Count, 0, TLineFlags{});
+    FImpl->Store.OpenGap(Index, Count, TLineFlags{});
     FImpl->LinesChanged();
     if (OnAdded)
         OnAdded(Index, {TLineStore::EmptyText, 0});
@@ -275,7 +274,7 @@ void TLineList::InsertDetached(int Index, TDetachedLines &Lines)
     if (Lines.Empty())
         return;
     TUpdateBracket Bracket(*this);
-    FImpl->Store.AttachGap(Index, Lines, -1, NewLineFlags);
+    FImpl->Store.AttachGap(Index, Lines, NewLineFlags);
     FImpl->LinesChanged();
     if (OnAdded)
         OnAdded(Index, {TLineStore::EmptyText, 0});
@@ -291,7 +290,7 @@ void TLineList::InsertStrings(int Index, const std::vector<std::string> &Lines)
     const int Count = static_cast<int>(Lines.size());
     TUpdateBracket Bracket(*this);
     TLineStore &Store = FImpl->Store;
-    Store.OpenGap(Index, Count, -1, NewLineFlags);
+    Store.OpenGap(Index, Count, NewLineFlags);
     for (int I = 0; I < Count; ++I)
     {
         try
@@ -338,7 +337,6 @@ void TLineList::SetTabWidth(int Width)
         {
             Flags.Exclude(TLineFlag::sfHasTabs).Include(TLineFlag::sfExpandedLengthUnknown);
             Store.SetFlags(I, Flags);
-            Store.Record(I).FExpandedLength = -1;
         }
     }
     FImpl->LinesChanged();
@@ -376,20 +374,23 @@ int TLineList::GetExpandedLength(int Index) const
 {
     if (Index < 0 || Index >= GetCount())
         return 0;
+    // A line known to have no tabs (or made empty by InsertLines, with no flags) is as
+    // long expanded as it is; only lines with tabs keep an expanded length.
     TLineStore &Store = FImpl->Store;
     TLineFlags Flags = Store.Flags(Index);
-    TLineRec &Rec = Store.Record(Index);
-    if (!Flags.Contains(TLineFlag::sfExpandedLengthUnknown) && Rec.FExpandedLength >= 0)
-        return Rec.FExpandedLength;
     const std::string_view Text = Store.Text(Index);
+    const auto Plain = static_cast<int>(std::min<std::size_t>(Text.size(), INT_MAX));
+    if (!Flags.Contains(TLineFlag::sfExpandedLengthUnknown))
+        return Flags.Contains(TLineFlag::sfHasTabs) ? Store.ExpandedLength(Index) : Plain;
     const bool HasTabs = std::memchr(Text.data(), '\t', Text.size()) != nullptr;
-    Rec.FExpandedLength = HasTabs ? ExpandedLengthOf(Text, FImpl->TabWidth)
-                                  : static_cast<std::int32_t>(std::min<std::size_t>(Text.size(), INT_MAX));
+    const int Expanded = HasTabs ? ExpandedLengthOf(Text, FImpl->TabWidth) : Plain;
+    if (HasTabs)
+        Store.SetExpandedLength(Index, Expanded); // may raise: the flags are still unknown
     Flags.Exclude(TLineFlag::sfExpandedLengthUnknown)
         .Include(HasTabs ? TLineFlag::sfHasTabs : TLineFlag::sfHasNoTabs)
         .Exclude(HasTabs ? TLineFlag::sfHasNoTabs : TLineFlag::sfHasTabs);
     Store.SetFlags(Index, Flags);
-    return Rec.FExpandedLength;
+    return Expanded;
 }
 
 int TLineList::GetLengthOfLongestLine() const
@@ -562,7 +563,7 @@ void TLineList::SaveToFile(const std::string &FileName) const
         {
             std::int64_t Total = 0;
             for (int I = 0; I < Count; ++I)
-                Total += static_cast<std::int64_t>(Store.Record(I).FLength + Break.size());
+                Total += static_cast<std::int64_t>(Store.Text(I).size() + Break.size());
             File.Reserve(Total);
         }
         {
@@ -588,16 +589,16 @@ void TLineList::SaveToStream(TStream &Stream) const
     const int Count = Store.Count();
     std::size_t Total = 0;
     for (int I = 0; I < Count; ++I)
-        Total += Store.Record(I).FLength + Break.size();
+        Total += Store.Text(I).size() + Break.size();
     if (Total == 0)
         return;
     TBlockGuard Text{static_cast<char *>(LargeBlock::Allocate(Total)), Total};
     char *Out = Text.Block;
     for (int I = 0; I < Count; ++I)
     {
-        const TLineRec &Rec = Store.Record(I);
-        std::memcpy(Out, Rec.FText, Rec.FLength);
-        Out += Rec.FLength;
+        const std::string_view Line = Store.Text(I);
+        std::memcpy(Out, Line.data(), Line.size());
+        Out += Line.size();
         std::memcpy(Out, Break.data(), Break.size());
         Out += Break.size();
     }

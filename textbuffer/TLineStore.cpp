@@ -2,6 +2,7 @@
 
 #include "LargeBlock.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,48 @@ void TLineStore::SetObject(int Index, TObject *Object)
     FObjects[Index] = Object;
 }
 
+void TLineStore::SetExpandedLength(int Index, std::int32_t Length)
+{
+    if (FExpandedLengths == nullptr)
+    {
+        const std::size_t Bytes = sizeof(std::int32_t) * static_cast<std::size_t>(FCapacity);
+        FExpandedLengths = static_cast<std::int32_t *>(LargeBlock::Allocate(Bytes));
+        FExpandedBytes = Bytes;
+    }
+    FExpandedLengths[Index] = Length;
+}
+
+std::uint64_t TLineStore::WideRecord(const char *Text, std::size_t Length)
+{
+    if (Length == 0)
+        return EmptyRecord;
+    std::size_t Entry = FFreeWideLine;
+    if (Entry != 0)
+    {
+        FFreeWideLine = reinterpret_cast<std::uintptr_t>(FWideLines[Entry].FText);
+        FWideLines[Entry] = TWideLine{Text, Length};
+    }
+    else
+    {
+        Entry = FWideLines.size();
+        FWideLines.push_back(TWideLine{Text, Length}); // may raise: nothing has changed
+    }
+    return (std::uint64_t{Entry} << 1) | WideTag;
+}
+
+std::uint64_t TLineStore::RecordFor(const char *Text, std::size_t Length, bool InArena)
+{
+    if (Length == 0)
+        return EmptyRecord;
+    if (InArena)
+    {
+        const auto Offset = static_cast<std::uint64_t>(Text - FArenaBase);
+        if (Length <= MaxInlineLength && Offset <= MaxInlineOffset)
+            return (Offset << OffsetShift) | (std::uint64_t{Length} << 1);
+    }
+    return WideRecord(Text, Length);
+}
+
 void TLineStore::Grow(int Needed)
 {
     long long NewCapacity = FCapacity;
@@ -42,8 +85,8 @@ void TLineStore::Grow(int Needed)
     // Each column is resized on its own and its byte size noted at once, so that a
     // failure part-way leaves every block releasable; the capacity moves only when all
     // columns have grown.
-    FRecords = static_cast<TLineRec *>(LargeBlock::Resize(FRecords, FRecordBytes, NewSize * sizeof(TLineRec)));
-    FRecordBytes = NewSize * sizeof(TLineRec);
+    FRecords = static_cast<std::uint64_t *>(LargeBlock::Resize(FRecords, FRecordBytes, NewSize * sizeof *FRecords));
+    FRecordBytes = NewSize * sizeof *FRecords;
     FFlags = static_cast<std::uint8_t *>(LargeBlock::Resize(FFlags, FFlagBytes, NewSize));
     FFlagBytes = NewSize;
     if (FWideRanges != nullptr)
@@ -63,10 +106,16 @@ void TLineStore::Grow(int Needed)
         FObjectBytes = NewSize * sizeof(TObject *);
         std::memset(static_cast<void *>(FObjects + OldSize), 0, (NewSize - OldSize) * sizeof(TObject *));
     }
+    if (FExpandedLengths != nullptr)
+    {
+        FExpandedLengths = static_cast<std::int32_t *>(
+            LargeBlock::Resize(FExpandedLengths, FExpandedBytes, NewSize * sizeof(std::int32_t)));
+        FExpandedBytes = NewSize * sizeof(std::int32_t);
+    }
     FCapacity = static_cast<int>(NewCapacity);
 }
 
-void TLineStore::OpenGap(int Index, int Count, std::int32_t ExpandedLength, TLineFlags Flags)
+void TLineStore::OpenGap(int Index, int Count, TLineFlags Flags)
 {
     if (Count <= 0)
         return;
@@ -75,8 +124,10 @@ void TLineStore::OpenGap(int Index, int Count, std::int32_t ExpandedLength, TLin
     if (FCount + Count > FCapacity)
         Grow(FCount + Count);
     const auto Tail = static_cast<std::size_t>(FCount - Index);
-    std::memmove(static_cast<void *>(FRecords + Index + Count), FRecords + Index, Tail * sizeof(TLineRec));
+    std::memmove(FRecords + Index + Count, FRecords + Index, Tail * sizeof *FRecords);
     std::memmove(FFlags + Index + Count, FFlags + Index, Tail);
+    if (FExpandedLengths != nullptr)
+        std::memmove(FExpandedLengths + Index + Count, FExpandedLengths + Index, Tail * sizeof(std::int32_t));
     if (FObjects != nullptr)
     {
         std::memmove(static_cast<void *>(FObjects + Index + Count), FObjects + Index, Tail * sizeof(TObject *));
@@ -92,8 +143,7 @@ void TLineStore::OpenGap(int Index, int Count, std::int32_t ExpandedLength, TLin
         std::memmove(FRangeIndexes + Index + Count, FRangeIndexes + Index, Tail);
         std::memset(FRangeIndexes + Index, 0, static_cast<std::size_t>(Count));
     }
-    for (int I = Index; I < Index + Count; ++I)
-        FRecords[I] = TLineRec{EmptyText, 0, ExpandedLength};
+    std::fill(FRecords + Index, FRecords + Index + Count, EmptyRecord);
     std::memset(FFlags + Index, Flags.ToBits(), static_cast<std::size_t>(Count));
     FCount += Count;
 }
@@ -102,11 +152,16 @@ void TLineStore::FreeText(int Index)
 {
     if ((FFlags[Index] & OwnsText) != 0)
     {
-        std::free(const_cast<char *>(FRecords[Index].FText));
+        std::free(const_cast<char *>(Text(Index).data()));
         FFlags[Index] = static_cast<std::uint8_t>(FFlags[Index] & ~OwnsText);
     }
-    FRecords[Index].FText = EmptyText;
-    FRecords[Index].FLength = 0;
+    if (IsWide(Index))
+    {
+        const std::size_t Entry = FRecords[Index] >> 1;
+        FWideLines[Entry] = TWideLine{reinterpret_cast<const char *>(FFreeWideLine), 0};
+        FFreeWideLine = Entry;
+    }
+    FRecords[Index] = EmptyRecord;
 }
 
 void TLineStore::CloseGap(int Index, int Count)
@@ -116,8 +171,10 @@ void TLineStore::CloseGap(int Index, int Count)
     for (int I = Index; I < Index + Count; ++I)
         FreeText(I);
     const auto Tail = static_cast<std::size_t>(FCount - Index - Count);
-    std::memmove(static_cast<void *>(FRecords + Index), FRecords + Index + Count, Tail * sizeof(TLineRec));
+    std::memmove(FRecords + Index, FRecords + Index + Count, Tail * sizeof *FRecords);
     std::memmove(FFlags + Index, FFlags + Index + Count, Tail);
+    if (FExpandedLengths != nullptr)
+        std::memmove(FExpandedLengths + Index, FExpandedLengths + Index + Count, Tail * sizeof(std::int32_t));
     if (FObjects != nullptr)
         std::memmove(static_cast<void *>(FObjects + Index), FObjects + Index + Count, Tail * sizeof(TObject *));
     FCount -= Count;
@@ -139,27 +196,37 @@ void TLineStore::SetText(int Index, std::string_view Text)
 {
     if (Text.size() > UINT32_MAX)
         throw EOutOfMemory();
-    const char *NewText = EmptyText;
-    if (!Text.empty())
+    if (Text.empty())
     {
-        char *Block = static_cast<char *>(std::malloc(Text.size() + 1));
-        if (Block == nullptr)
-            throw EOutOfMemory();
-        std::memcpy(Block, Text.data(), Text.size());
-        Block[Text.size()] = '\0';
-        NewText = Block;
+        FreeText(Index);
+        return;
+    }
+    char *Block = static_cast<char *>(std::malloc(Text.size() + 1));
+    if (Block == nullptr)
+        throw EOutOfMemory();
+    std::memcpy(Block, Text.data(), Text.size());
+    Block[Text.size()] = '\0';
+    std::uint64_t Record;
+    try
+    {
+        Record = WideRecord(Block, Text.size());
+    }
+    catch (...)
+    {
+        std::free(Block);
+        throw;
     }
     FreeText(Index); // after the copy: Text may view this very line
-    FRecords[Index].FText = NewText;
-    FRecords[Index].FLength = static_cast<std::uint32_t>(Text.size());
-    if (!Text.empty())
-        FFlags[Index] = static_cast<std::uint8_t>(FFlags[Index] | OwnsText);
+    FRecords[Index] = Record;
+    FFlags[Index] = static_cast<std::uint8_t>(FFlags[Index] | OwnsText);
 }
 
 void TLineStore::Exchange(int Index1, int Index2)
 {
     std::swap(FRecords[Index1], FRecords[Index2]);
     std::swap(FFlags[Index1], FFlags[Index2]);
+    if (FExpandedLengths != nullptr)
+        std::swap(FExpandedLengths[Index1], FExpandedLengths[Index2]);
     if (FObjects != nullptr)
         std::swap(FObjects[Index1], FObjects[Index2]);
     if (FWideRanges != nullptr)
@@ -239,10 +306,16 @@ void TLineStore::Clear()
 {
     for (int I = 0; I < FCount; ++I)
         if ((FFlags[I] & OwnsText) != 0)
-            std::free(const_cast<char *>(FRecords[I].FText));
+            std::free(const_cast<char *>(Text(I).data()));
     LargeBlock::Release(FRecords, FRecordBytes);
     LargeBlock::Release(FFlags, FFlagBytes);
     LargeBlock::Release(FObjects, FObjectBytes);
+    LargeBlock::Release(FExpandedLengths, FExpandedBytes);
+    FExpandedLengths = nullptr;
+    FExpandedBytes = 0;
+    FWideLines.resize(1);
+    FWideLines.shrink_to_fit();
+    FFreeWideLine = 0;
     LargeBlock::Release(FRangeIndexes != nullptr ? static_cast<void *>(FRangeIndexes) : FWideRanges, FRangeBytes);
     FRecordBytes = FFlagBytes = FObjectBytes = FRangeBytes = 0;
     FRecords = nullptr;
@@ -262,11 +335,13 @@ void TLineStore::AdoptArena(char *Arena, std::size_t Bytes)
     ReleaseArena();
     // Should the shared pointer's bookkeeping fail, it releases the block itself.
     FArena = std::shared_ptr<char>(Arena, [Bytes](char *Block) { LargeBlock::Release(Block, Bytes); });
+    FArenaBase = Arena;
 }
 
 void TLineStore::ReleaseArena()
 {
     FArena.reset();
+    FArenaBase = EmptyText;
 }
 
 void TLineStore::DetachGap(int Index, int Count, TDetachedLines &Out)
@@ -278,19 +353,17 @@ void TLineStore::DetachGap(int Index, int Count, TDetachedLines &Out)
     LargeBlock::AdviseHugePages(Out.FLines.data(), Out.FLines.capacity() * sizeof(TDetachedLines::TLine));
     for (int I = Index; I < Index + Count; ++I)
     {
-        TLineRec &Rec = FRecords[I];
+        const std::string_view Line = Text(I);
         const bool Owned = (FFlags[I] & OwnsText) != 0;
-        Out.FLines.push_back(TDetachedLines::TLine{Rec.FText, Rec.FLength, Owned});
+        Out.FLines.push_back(TDetachedLines::TLine{Line.data(), static_cast<std::uint32_t>(Line.size()), Owned});
         // The text went with the line: the gap closes without freeing it.
         FFlags[I] = static_cast<std::uint8_t>(FFlags[I] & ~OwnsText);
-        Rec.FText = EmptyText;
-        Rec.FLength = 0;
     }
     Out.FFileBlock = FArena;
     CloseGap(Index, Count);
 }
 
-void TLineStore::AttachGap(int Index, TDetachedLines &In, std::int32_t ExpandedLength, TLineFlags Flags)
+void TLineStore::AttachGap(int Index, TDetachedLines &In, TLineFlags Flags)
 {
     if (In.Empty())
         return;
@@ -300,7 +373,10 @@ void TLineStore::AttachGap(int Index, TDetachedLines &In, std::int32_t ExpandedL
     if (In.FFileBlock && In.FFileBlock != FArena)
     {
         if (FArena == nullptr)
+        {
             FArena = In.FFileBlock;
+            FArenaBase = FArena.get();
+        }
         else
             for (TDetachedLines::TLine &Line : In.FLines)
                 if (!Line.FOwned && Line.FLength > 0)
@@ -314,11 +390,17 @@ void TLineStore::AttachGap(int Index, TDetachedLines &In, std::int32_t ExpandedL
                     Line.FOwned = true;
                 }
     }
-    OpenGap(Index, In.Count(), ExpandedLength, Flags);
+    // Room for every wide record first, so that no step below can fail.
+    std::size_t WideCount = 0;
+    for (const TDetachedLines::TLine &Line : In.FLines)
+        WideCount += Line.FLength > 0 && (Line.FOwned || Line.FLength > MaxInlineLength ||
+                                          static_cast<std::uint64_t>(Line.FText - FArenaBase) > MaxInlineOffset);
+    FWideLines.reserve(FWideLines.size() + WideCount);
+    OpenGap(Index, In.Count(), Flags);
     for (int I = 0; I < In.Count(); ++I)
     {
         const TDetachedLines::TLine &Line = In.FLines[static_cast<std::size_t>(I)];
-        FRecords[Index + I] = TLineRec{Line.FLength > 0 ? Line.FText : EmptyText, Line.FLength, ExpandedLength};
+        FRecords[Index + I] = RecordFor(Line.FText, Line.FLength, !Line.FOwned);
         if (Line.FOwned)
             FFlags[Index + I] = static_cast<std::uint8_t>(FFlags[Index + I] | OwnsText);
     }
