@@ -7,6 +7,7 @@
 #include "CodePage.h"
 #include "ObjectIndex.h"
 #include "TEditControl.h"
+#include "TObjectIndexNode.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -14,9 +15,6 @@
 
 namespace
 {
-
-// The data value of a node: the 0-based line index of its Object line (0 for the root).
-constexpr int NodeDataRole = Qt::UserRole;
 
 // The pictures of the object pictures list: 0 the root, 1 an entry.
 QIcon ObjectImage(int Index)
@@ -40,20 +38,14 @@ void TEditorForm::BuildObjectIndex()
 {
     FObjectIndexPending = false;
     FObjectView->clear();
-    auto *Root = new QTreeWidgetItem(FObjectView, QStringList(QStringLiteral("Objects")));
-    Root->setIcon(0, ObjectImage(0));
-    Root->setData(0, NodeDataRole, 0);
-    Root->setFlags(Root->flags() | Qt::ItemIsEditable);
+    // The root's data value is 0; each entry's is the line index of its Object line.
+    auto *Root = new TObjectIndexNode(QStringLiteral("Objects"), ObjectImage(0), 0);
+    FObjectView->addTopLevelItem(Root);
     const QIcon EntryImage = ObjectImage(1);
     QList<QTreeWidgetItem *> Entries;
     for (const TObjectIndexEntry &Entry : CollectObjectIndex(FEditControl->Lines()))
-    {
-        auto *Node = new QTreeWidgetItem(QStringList(QString::fromStdString(CodePage::ToUtf8(Entry.Label))));
-        Node->setIcon(0, EntryImage);
-        Node->setData(0, NodeDataRole, Entry.LineIndex);
-        Node->setFlags(Node->flags() | Qt::ItemIsEditable);
-        Entries.append(Node);
-    }
+        Entries.append(
+            new TObjectIndexNode(QString::fromStdString(CodePage::ToUtf8(Entry.Label)), EntryImage, Entry.LineIndex));
     // One insertion for all entries: a large document has tens of thousands of them.
     Root->addChildren(Entries);
     Root->setExpanded(false);
@@ -65,7 +57,7 @@ void TEditorForm::ObjectViewDblClick()
     if (const QTreeWidgetItem *Selected = FObjectView->currentItem(); Selected != nullptr && Selected->isSelected())
     {
         bool Ok = false;
-        const int Data = Selected->data(0, NodeDataRole).toInt(&Ok);
+        const int Data = Selected->data(0, TObjectIndexNode::DataRole).toInt(&Ok);
         if (Ok)
             Value = Data;
     }

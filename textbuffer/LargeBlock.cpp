@@ -113,6 +113,16 @@ void AdviseHugePages(void *Begin, std::size_t Bytes)
 #endif
 }
 
+void DiscardTail(void *Block, std::size_t Used, std::size_t Bytes)
+{
+    if (Block == nullptr || !IsMapped(Bytes) || Used >= Bytes)
+        return;
+    const std::size_t From = PageRounded(Used);
+    const std::size_t To = PageRounded(Bytes);
+    if (From < To)
+        ::madvise(static_cast<char *>(Block) + From, To - From, MADV_DONTNEED); // advice: failure keeps the pages
+}
+
 void Release(void *Block, std::size_t Bytes)
 {
     if (Block == nullptr)

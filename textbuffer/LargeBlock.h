@@ -18,6 +18,9 @@ void *Resize(void *Block, std::size_t OldBytes, std::size_t NewBytes);
 // touched.
 void *ResizeZeroed(void *Block, std::size_t OldBytes, std::size_t NewBytes);
 void Release(void *Block, std::size_t Bytes);
+// Gives the kernel back the whole pages of a block of Bytes bytes that lie past its
+// first Used bytes; they read as zero afterwards. Does nothing to a block from malloc.
+void DiscardTail(void *Block, std::size_t Used, std::size_t Bytes);
 
 // Marks the whole 2 MiB pages inside a buffer of at least 1 MiB that was reserved
 // elsewhere (a std::string's capacity, say) for transparent huge pages. Advice only:

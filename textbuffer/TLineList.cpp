@@ -538,6 +538,7 @@ void TLineList::Load(TStream &Stream, std::string_view Name)
                 OnAdded(Store.Count() - 1, {Line, Length});
             Line = Next;
         }
+        Store.DiscardSpareCapacity();
         FImpl->LinesChanged();
     }
     if (SawCr && !SawLf)

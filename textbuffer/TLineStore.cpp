@@ -302,6 +302,19 @@ void TLineStore::WidenRanges()
     FRangeBytes = Bytes;
 }
 
+void TLineStore::DiscardSpareCapacity()
+{
+    const auto Count = static_cast<std::size_t>(FCount);
+    LargeBlock::DiscardTail(FRecords, Count * sizeof *FRecords, FRecordBytes);
+    LargeBlock::DiscardTail(FFlags, Count, FFlagBytes);
+    LargeBlock::DiscardTail(FObjects, Count * sizeof(TObject *), FObjectBytes);
+    LargeBlock::DiscardTail(FExpandedLengths, Count * sizeof(std::int32_t), FExpandedBytes);
+    if (FWideRanges != nullptr)
+        LargeBlock::DiscardTail(FWideRanges, Count * sizeof(TLineRange), FRangeBytes);
+    else
+        LargeBlock::DiscardTail(FRangeIndexes, Count, FRangeBytes);
+}
+
 void TLineStore::Clear()
 {
     for (int I = 0; I < FCount; ++I)

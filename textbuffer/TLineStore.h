@@ -96,6 +96,10 @@ class TLineStore
     void SetText(int Index, std::string_view Text);
     void Exchange(int Index1, int Index2);
 
+    // Gives back the memory the columns hold past the last line (a column's pages are
+    // touched in large units), keeping the capacity.
+    void DiscardSpareCapacity();
+
     // Frees every line, the columns (capacity 0) and the arena.
     void Clear();
 

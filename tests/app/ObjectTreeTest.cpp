@@ -8,6 +8,7 @@
 #include "TCustomHighlighter.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QTreeWidget>
 
 namespace
@@ -56,6 +57,24 @@ TEST_F(AppTest, ObjectTreeOfACorpusFileMatchesTheIndexCommand)
     EXPECT_EQ(Form->EditControl().GetCaretY(), LineIndex + 2);
     DoubleClick(Form, Root);
     EXPECT_EQ(Form->EditControl().GetCaretY(), 2);
+
+    // The pictures: one for the root, one shared by every entry; every node is editable,
+    // and an entry renamed in place keeps its data value and picture.
+    const QIcon RootImage = Root->icon(0);
+    const QIcon EntryImage = Root->child(0)->icon(0);
+    EXPECT_FALSE(RootImage.isNull());
+    EXPECT_FALSE(EntryImage.isNull());
+    EXPECT_NE(RootImage.cacheKey(), EntryImage.cacheKey());
+    EXPECT_TRUE(Root->flags().testFlag(Qt::ItemIsEditable));
+    for (int I = 0; I < Root->childCount(); ++I)
+    {
+        ASSERT_EQ(Root->child(I)->icon(0).cacheKey(), EntryImage.cacheKey()) << I;
+        ASSERT_TRUE(Root->child(I)->flags().testFlag(Qt::ItemIsEditable)) << I;
+    }
+    Entry->setData(0, Qt::EditRole, QStringLiteral("Renamed"));
+    EXPECT_EQ(Entry->text(0), "Renamed");
+    EXPECT_EQ(Entry->data(0, Qt::UserRole).toInt(), LineIndex);
+    EXPECT_EQ(Entry->icon(0).cacheKey(), EntryImage.cacheKey());
 }
 
 TEST_F(AppTest, ObjectTreeIsASnapshotWithClampedRows)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -142,4 +143,47 @@ TEST(LargeBlock, ResizeZeroedKeepsTheOldBytesAndZeroesTheNewOnes)
         EXPECT_EQ(Wrong, 0u) << Case.Old << " to " << Case.New;
         LargeBlock::Release(Block, Case.New);
     }
+}
+
+// DiscardTail gives back exactly the whole pages past the bytes in use, which read as
+// zero afterwards; the bytes in use and blocks from malloc are left alone.
+TEST(LargeBlock, DiscardTailGivesBackOnlyTheWholePagesPastTheBytesInUse)
+{
+    constexpr std::size_t Page = 4 * KiB;
+    const auto Resident = [](const char *Begin, std::size_t Bytes) {
+        std::vector<unsigned char> Pages((Bytes + Page - 1) / Page);
+        EXPECT_EQ(::mincore(const_cast<char *>(Begin), Bytes, Pages.data()), 0);
+        std::size_t Count = 0;
+        for (const unsigned char Flags : Pages)
+            Count += Flags & 1;
+        return Count;
+    };
+    const struct
+    {
+        std::size_t Bytes, Used, PagesKept;
+    } Cases[] = {
+        {4 * MiB, MiB + 5, MiB / Page + 1}, // the page holding the last used byte stays
+        {4 * MiB, MiB, MiB / Page},
+        {4 * MiB, 0, 0},
+        {4 * MiB, 4 * MiB, 4 * MiB / Page},
+    };
+    for (const auto &Case : Cases)
+    {
+        SCOPED_TRACE(Case.Used);
+        auto *Block = static_cast<char *>(LargeBlock::Allocate(Case.Bytes));
+        std::memset(Block, 0x5A, Case.Bytes);
+        LargeBlock::DiscardTail(Block, Case.Used, Case.Bytes);
+        EXPECT_EQ(Resident(Block, Case.Bytes), Case.PagesKept);
+        std::size_t Wrong = 0;
+        for (std::size_t I = 0; I < Case.Bytes; ++I)
+            Wrong += Block[I] != (I < Case.PagesKept * Page ? 0x5A : 0);
+        EXPECT_EQ(Wrong, 0U);
+        LargeBlock::Release(Block, Case.Bytes);
+    }
+    // A small block comes from malloc and keeps every byte.
+    auto *Small = static_cast<char *>(LargeBlock::Allocate(10 * KiB));
+    std::memset(Small, 0x5A, 10 * KiB);
+    LargeBlock::DiscardTail(Small, 5, 10 * KiB);
+    EXPECT_EQ(std::count(Small, Small + 10 * KiB, 0x5A), static_cast<long>(10 * KiB));
+    LargeBlock::Release(Small, 10 * KiB);
 }
