@@ -1,8 +1,9 @@
 // Drives the editor control's model with command sequences taken from the fuzzer's
 // bytes: every editing and movement command, selections in the three modes, pasted and
-// replaced text with any bytes, undo blocks, paint locks, bookmarks and changes made to
-// the line list from outside. After every step the caret and the selection must lie in
-// the text; at the end the stored highlighter ranges must equal a full scan, undoing
+// replaced text with any bytes, undo blocks, paint locks, bookmarks, changes made to
+// the line list from outside, and range scans deferred and continued in steps. After
+// every step the caret and the selection must lie in the text; at the end the ranges
+// above the deferred scan's watermark, then all of them, must equal a full scan, undoing
 // everything must give back the text of the last point the history started from, with
 // the modified state false, and redoing everything the text before the undo.
 //
@@ -125,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
 
     while (In.More())
     {
-        const int Op = In.Small(24);
+        const int Op = In.Small(26);
         if (Op < 8)
         {
             const auto Command = static_cast<TEditCommand>(In.Small(ecSetMarker9 + 1));
@@ -206,6 +207,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
             Control.Undo();
         else if (Op == 23)
             Control.Redo();
+        else if (Op == 24)
+            Control.SetDeferredRangeScans(In.Byte() & 1);
+        else if (Op == 25)
+        {
+            if (In.Byte() & 1)
+                Control.ScanMoreRanges(1 + In.Small(4));
+            else
+                Control.ScanRangesThrough(1 + In.Small(Control.Lines().GetCount() + 1));
+        }
         CheckPositions(Control);
     }
     while (UndoBlocks-- > 0)
@@ -213,15 +223,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
     while (PaintLocks-- > 0)
         Control.DecPaintLock();
 
-    // The stored ranges are those of a full scan.
+    // The stored ranges are those of a full scan: above the watermark of a deferred scan,
+    // then everywhere once the scan is finished.
     const std::vector<std::string> Final = Snapshot(Control);
-    Highlighter.ResetRange();
-    for (int Index = 0; Index < static_cast<int>(Final.size()); ++Index)
+    for (const bool Finished : {false, true})
     {
-        Highlighter.SetLine(Final[Index], Index);
-        Highlighter.NextToEol();
-        Check(Control.Lines().IsRangeScanned(Index) && Highlighter.GetRange() == Control.Lines().GetRange(Index));
+        if (Finished)
+            Control.ScanRangesThrough(static_cast<int>(Final.size()));
+        const int Scanned =
+            Finished ? static_cast<int>(Final.size())
+                     : std::min(static_cast<int>(Control.ScannedRangeRows()), static_cast<int>(Final.size()));
+        Highlighter.ResetRange();
+        for (int Index = 0; Index < Scanned; ++Index)
+        {
+            Highlighter.SetLine(Final[Index], Index);
+            Highlighter.NextToEol();
+            Check(Control.Lines().IsRangeScanned(Index) && Highlighter.GetRange() == Control.Lines().GetRange(Index));
+        }
     }
+    Check(!Control.RangeScanPending());
 
     // Undo of everything gives the base text back, not modified; redo of everything the final text.
     Control.SetReadOnly(false);
