@@ -163,35 +163,15 @@ TEST(DeferredRanges, EditsWhileTheScanIsPendingMatchAControlThatScansRightAway)
         const unsigned Kind = Random() % 12;
         const int OutsideRow = static_cast<int>(Random() % RowCount);
         EditsWhilePending += Deferred.Control.RangeScanPending() && Kind < 8 ? 1 : 0;
+        // Kinds 0 to 7 edit (typing twice as often, undo twice as often as redo); 8 to 11
+        // change the text or the highlighter from outside.
+        static constexpr TEditStep::TKind EditKinds[] = {TEditStep::esType, TEditStep::esType,  TEditStep::esLineBreak,
+                                                         TEditStep::esCut,  TEditStep::esPaste, TEditStep::esUndo,
+                                                         TEditStep::esUndo, TEditStep::esRedo};
         Both([&](TDeferredControl &C) {
             TCustomEditControl &Control = C.Control;
             switch (Kind)
             {
-            case 0:
-            case 1:
-                Control.SetCaretXY(At);
-                Control.ExecuteCommand(ecChar, Byte);
-                break;
-            case 2:
-                Control.SetCaretXY(At);
-                Control.ExecuteCommand(ecLineBreak);
-                break;
-            case 3:
-                Control.SetSelection(At, To);
-                Control.CutToClipboard();
-                break;
-            case 4:
-                Control.SetCaretXY(At);
-                Control.SetSelection(At, At);
-                Control.PasteFromClipboard();
-                break;
-            case 5:
-            case 6:
-                Control.Undo();
-                break;
-            case 7:
-                Control.Redo();
-                break;
             case 8:
                 Control.Lines().Put(OutsideRow, Byte == '{' ? "x{" : "y}");
                 break;
@@ -204,6 +184,9 @@ TEST(DeferredRanges, EditsWhileTheScanIsPendingMatchAControlThatScansRightAway)
             case 11:
                 if (Step % 50 == 0)
                     SetRows(Control, BlockRows(400 + Step % 7));
+                break;
+            default:
+                MakeEditStep(Control, TEditStep{EditKinds[Kind], At, To, Byte});
                 break;
             }
         });

@@ -133,4 +133,34 @@ std::vector<TLineRange> StoredRanges(const TCustomEditControl &Control)
     return Result;
 }
 
+void MakeEditStep(TCustomEditControl &Control, const TEditStep &Step)
+{
+    switch (Step.Kind)
+    {
+    case TEditStep::esType:
+        Control.SetCaretXY(Step.At);
+        Control.ExecuteCommand(ecChar, Step.Byte);
+        break;
+    case TEditStep::esLineBreak:
+        Control.SetCaretXY(Step.At);
+        Control.ExecuteCommand(ecLineBreak);
+        break;
+    case TEditStep::esCut:
+        Control.SetSelection(Step.At, Step.To);
+        Control.CutToClipboard();
+        break;
+    case TEditStep::esPaste:
+        Control.SetCaretXY(Step.At);
+        Control.SetSelection(Step.At, Step.At);
+        Control.PasteFromClipboard();
+        break;
+    case TEditStep::esUndo:
+        Control.Undo();
+        break;
+    case TEditStep::esRedo:
+        Control.Redo();
+        break;
+    }
+}
+
 } // namespace EditTest

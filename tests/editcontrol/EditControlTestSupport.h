@@ -82,4 +82,25 @@ std::vector<TLineRange> FullScanRanges(TCustomHighlighter &Highlighter, const TC
 // The stored ranges; a row that was never scanned fails the calling test.
 std::vector<TLineRange> StoredRanges(const TCustomEditControl &Control);
 
+// One editing step of a randomized test, drawn once so that it can be made alike on
+// several controls: typing Byte or a line break at At, cutting From At to To, pasting
+// at At, undo or redo.
+struct TEditStep
+{
+    enum TKind
+    {
+        esType,
+        esLineBreak,
+        esCut,
+        esPaste,
+        esUndo,
+        esRedo
+    };
+    TKind Kind;
+    TPoint At;
+    TPoint To;
+    char Byte;
+};
+void MakeEditStep(TCustomEditControl &Control, const TEditStep &Step);
+
 } // namespace EditTest

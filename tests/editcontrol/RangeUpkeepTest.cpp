@@ -37,38 +37,24 @@ TEST(EditRanges, StayThoseOfAFullScanThroughRandomEdits)
     {
         const int Rows = Control.Lines().GetCount();
         const TPoint At{static_cast<int>(Random() % 12) + 1, static_cast<int>(Random() % (Rows + 1)) + 1};
-        switch (Random() % 9)
+        const TPoint To{static_cast<int>(Random() % 12) + 1, At.Y + static_cast<int>(Random() % 6)};
+        switch (const unsigned Kind = Random() % 10)
         {
-        case 0:
-        case 1:
-            Control.SetCaretXY(At);
-            Control.ExecuteCommand(ecChar, Typed[Random() % 4]);
-            break;
-        case 2:
-            Control.SetCaretXY(At);
-            Control.ExecuteCommand(Random() % 2 ? ecLineBreak : ecDeleteLastChar);
-            break;
-        case 3:
-            Control.SetSelection(At,
-                                 TPoint{static_cast<int>(Random() % 12) + 1, At.Y + static_cast<int>(Random() % 6)});
-            Control.CutToClipboard();
-            break;
-        case 4:
-            Control.SetCaretXY(At);
-            Control.SetSelection(At, At);
-            Control.PasteFromClipboard();
-            break;
-        case 5:
-        case 6:
-            Control.Undo();
-            break;
-        case 7:
-            Control.Redo();
-            break;
         case 8:
             Control.SetCaretXY(At);
             Control.SetSelText("x{\r\n}y{");
             break;
+        case 9:
+            Control.SetCaretXY(At);
+            Control.ExecuteCommand(ecDeleteLastChar);
+            break;
+        default: {
+            static constexpr TEditStep::TKind EditKinds[] = {
+                TEditStep::esType,  TEditStep::esType, TEditStep::esLineBreak, TEditStep::esCut,
+                TEditStep::esPaste, TEditStep::esUndo, TEditStep::esUndo,      TEditStep::esRedo};
+            MakeEditStep(Control, TEditStep{EditKinds[Kind], At, To, Typed[Random() % 4]});
+            break;
+        }
         }
         ASSERT_EQ(StoredRanges(Control), FullScanRanges(Reference, Control)) << "after step " << Step;
     }
