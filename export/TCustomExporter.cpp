@@ -31,8 +31,7 @@ const THighlighterAttributes &NoAttribute()
 enum : std::uint8_t
 {
     EntryLineStart,
-    EntryPlainToken,   // needs no replacement, not only blanks
-    EntryBlankToken,   // needs no replacement, only blanks
+    EntryPlainToken,   // needs no replacement
     EntrySpecialToken, // needs replacements, or lies outside its line
 };
 
@@ -183,17 +182,15 @@ void TCustomExporter::ExportLinesThreaded(TTextLineReader &Reader, TPoint Start,
         }
         void Token(std::string_view Text, const THighlighterAttributes *Attribute) override
         {
-            const THighlighterAttributes *Used = Attribute != nullptr ? Attribute : &NoAttribute();
+            if (Text.data() >= ScannedFrom && Text.data() + Text.size() <= NextSpecial)
+                Pipeline.Put(Text, Attribute, EntryPlainToken);
+            else
+                SpecialToken(Text, Attribute);
+        }
+        [[gnu::noinline]] void SpecialToken(std::string_view Text, const THighlighterAttributes *Attribute)
+        {
             const char *const TokenEnd = Text.data() + Text.size();
-            if (Text.data() >= ScannedFrom && TokenEnd <= NextSpecial)
-            {
-                std::size_t Blank = 0;
-                while (Blank < Text.size() && Text[Blank] == ' ')
-                    ++Blank;
-                Pipeline.Put(Text, Used, Blank == Text.size() ? EntryBlankToken : EntryPlainToken);
-                return;
-            }
-            Pipeline.Put(Text, Used, EntrySpecialToken);
+            Pipeline.Put(Text, Attribute, EntrySpecialToken);
             if (Text.data() >= ScannedFrom && TokenEnd <= LineEnd)
             {
                 ScannedFrom = TokenEnd;
@@ -256,11 +253,15 @@ void TCustomExporter::ExportLinesThreaded(TTextLineReader &Reader, TPoint Start,
             const std::string_view Text(Entry.Text, Entry.Length);
             switch (Entry.Kind)
             {
-            case EntryPlainToken:
-            case EntryBlankToken:
-                SetTokenAttribute(Entry.Kind == EntryBlankToken, *Entry.Attribute);
+            case EntryPlainToken: {
+                // ExportToken's plain case, here so that the loop keeps its registers.
+                std::size_t Blank = 0;
+                while (Blank < Text.size() && Text[Blank] == ' ')
+                    ++Blank;
+                SetTokenAttribute(Blank == Text.size(), Entry.Attribute != nullptr ? *Entry.Attribute : NoAttribute());
                 FormatToken(Text);
                 break;
+            }
             case EntrySpecialToken:
                 ExportToken(Text, Entry.Attribute, false);
                 break;

@@ -30,6 +30,12 @@ std::uint64_t TTokenPipeline::Publish()
     return FPublished;
 }
 
+void TTokenPipeline::PutAfterPublish(std::string_view Text, const THighlighterAttributes *Attribute, std::uint8_t Kind)
+{
+    Publish();
+    *FFill++ = {Text.data(), Attribute, static_cast<std::uint32_t>(Text.size()), Kind};
+}
+
 void TTokenPipeline::WaitReleased(std::uint64_t Count)
 {
     std::unique_lock Lock(FMutex);

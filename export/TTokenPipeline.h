@@ -45,7 +45,10 @@ class TTokenPipeline
     void Put(std::string_view Text, const THighlighterAttributes *Attribute, std::uint8_t Kind)
     {
         if (FFill == FFillEnd)
-            Publish();
+        {
+            PutAfterPublish(Text, Attribute, Kind);
+            return;
+        }
         *FFill++ = {Text.data(), Attribute, static_cast<std::uint32_t>(Text.size()), Kind};
     }
     // Hands the entries put so far on as a batch (none: no batch); returns the number of
@@ -67,6 +70,10 @@ class TTokenPipeline
     void Cancel() noexcept;
 
   private:
+    // Put with the batch full: kept out of line, so that Put itself calls nothing.
+    [[gnu::noinline]] void PutAfterPublish(std::string_view Text, const THighlighterAttributes *Attribute,
+                                           std::uint8_t Kind);
+
     const std::size_t FBatchCount;
     const std::size_t FBatchEntries;
     std::vector<TEntry> FEntries; // the batches one after another
