@@ -57,10 +57,12 @@ class TCustomExporter : public TComponent, private TCustomHighlighter::TTokenSin
     // How ExportToFile shares its work between two threads: from an input of MinBytes
     // on, a second thread reads and highlights the lines (the reader reading into a ring
     // of ReadBuffers buffers) and hands the tokens over in Batches batches of BatchTokens
-    // entries; this thread formats and writes them. Smaller inputs take one thread.
+    // entries; this thread formats and writes them. Smaller inputs take one thread: on
+    // 10 MiB the second thread saved nothing even with both cores free, and cost a
+    // third more time when other work shared them.
     struct TStreamThreading
     {
-        std::uint64_t MinBytes = std::uint64_t{256} << 10;
+        std::uint64_t MinBytes = std::uint64_t{16} << 20;
         std::size_t BatchTokens = 4096;
         std::size_t Batches = 8;
         std::size_t ReadBuffers = 4;

@@ -4,7 +4,7 @@
 // batches, reused, so that nothing is allocated per batch and memory stays bounded. An
 // entry is a view of bytes, an attribute and a kind (a token, the start of a line). The
 // bytes stay where the producer's reader put them; the producer keeps them until the
-// batches that point into them are released (GetPublished, WaitReleased).
+// batches that point into them are released (the count Publish gives, WaitReleased).
 //
 // One producer thread, one consumer thread. Either may stop early: the producer with
 // Finish(Error), which the consumer's Take rethrows after the batches put before it;
