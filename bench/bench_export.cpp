@@ -11,10 +11,12 @@
 // - ExportAll/fresh: a new exporter for every export, so every export pays the first
 //   touch of fresh memory for its whole output (what tesvor-cli does once).
 //
-// Measured on the 2-core development machine, shared (load 2 to 4), 107 MB in, 144 MB
-// out: reused 374 ms (286 MB/s), fresh 387 to 437 ms (245 to 277 MB/s); peak RSS
-// 339 MB, 2.35 times the output, the loaded document included. The highlighter's scan
-// alone (bench_highlight) took 193 ms of that in the same minute.
+// Measured on the 2-core development machine, shared (load 1.1 to 1.2, other work
+// taking part of both cores; three runs), 107 MB in, 144 MB out: reused 562 to 592 ms
+// (181 to 190 MB/s), fresh 624 to 691 ms (155 to 172 MB/s); peak RSS 312 MB, 2.17
+// times the output, the loaded document included. On a quieter day the same export
+// took 374 ms reused: the machine's speed varies with the other work on it, so compare
+// figures of the same minute only.
 
 #include "BenchCorpus.h"
 #include "BenchDocument.h"

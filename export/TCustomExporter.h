@@ -54,6 +54,22 @@ class TCustomExporter : public TComponent, private TCustomHighlighter::TTokenSin
     void ExportToFile(TTextLineReader &Reader, TPoint Start, TPoint Stop, const std::string &FileName,
                       std::size_t ChunkSize = DefaultStreamChunk);
 
+    // How ExportToFile shares its work between two threads: from an input of MinBytes
+    // on, a second thread reads and highlights the lines (the reader reading into a ring
+    // of ReadBuffers buffers) and hands the tokens over in Batches batches of BatchTokens
+    // entries; this thread formats and writes them. Smaller inputs take one thread: on
+    // 10 MiB the second thread saved nothing even with both cores free, and cost a
+    // third more time when other work shared them.
+    struct TStreamThreading
+    {
+        std::uint64_t MinBytes = std::uint64_t{16} << 20;
+        std::size_t BatchTokens = 4096;
+        std::size_t Batches = 8;
+        std::size_t ReadBuffers = 4;
+    };
+    const TStreamThreading &GetStreamThreading() const { return FStreamThreading; }
+    void SetStreamThreading(const TStreamThreading &Value) { FStreamThreading = Value; }
+
     // Replaces FileName with the buffer's bytes through a temporary file, so a failure
     // leaves the old file as it was ("Cannot create file %s", "Stream write error").
     void SaveToFile(const std::string &FileName);
@@ -166,8 +182,16 @@ class TCustomExporter : public TComponent, private TCustomHighlighter::TTokenSin
     // The same over the lines of a reader standing before its first line; Start and
     // Stop as given (checked by CheckRange), clamped per line.
     void ExportLines(TTextLineReader &Reader, TPoint Start, TPoint Stop);
+    // The same, the reading and highlighting on a second thread.
+    void ExportLinesThreaded(TTextLineReader &Reader, TPoint Start, TPoint Stop);
+    // Calls Use(Line, LineNumber) for each line of the range of Reader; StopLine holds
+    // the cut last line.
+    template <typename TUse>
+    static void ForEachLine(TTextLineReader &Reader, TPoint Start, TPoint Stop, std::string &StopLine, TUse &&Use);
     // One line: its tokens and the line break.
     void ExportLine(std::string_view Line, int LineNumber);
+    // Sets up the search for special bytes in a line whose tokens come next.
+    void BeginLine(std::string_view Line);
     // A token of the line being exported.
     void Token(std::string_view Text, const THighlighterAttributes *Attribute) override;
     // A token that may need replacements, or lies outside the line.
@@ -192,4 +216,5 @@ class TCustomExporter : public TComponent, private TCustomHighlighter::TTokenSin
     const char *FScannedFrom = nullptr;
     const char *FNextSpecial = nullptr;
     std::size_t FHeaderRoom = 0; // bytes kept for the header in front of a streamed body
+    TStreamThreading FStreamThreading;
 };

@@ -20,6 +20,10 @@ void TSpecialByteFinder::Assign(const std::array<bool, 256> &Special)
         }
         FLowSpecials[static_cast<std::size_t>(FLowSpecialCount++)] = static_cast<unsigned char>(Byte);
     }
+    const unsigned char Fill = FLowSpecialCount > 0 ? FLowSpecials[0] : 0x80;
+    for (int Index = 0; Index < 4; ++Index)
+        FLowVectors[static_cast<std::size_t>(Index)].fill(
+            Index < FLowSpecialCount ? FLowSpecials[static_cast<std::size_t>(Index)] : Fill);
 }
 
 const char *TSpecialByteFinder::FindByByte(const char *Begin, const char *End) const
@@ -35,13 +39,9 @@ const char *TSpecialByteFinder::Find(const char *Begin, const char *End) const
 #if defined(__SSE2__)
     if (FVectorScan)
     {
-        // Unused slots repeat the first special byte (or 0x80, which the high-bit test
-        // covers anyway), so the loop needs no count.
-        const unsigned char Fill = FLowSpecialCount > 0 ? FLowSpecials[0] : 0x80;
         __m128i Low[4];
-        for (int Index = 0; Index < 4; ++Index)
-            Low[Index] = _mm_set1_epi8(
-                static_cast<char>(Index < FLowSpecialCount ? FLowSpecials[static_cast<std::size_t>(Index)] : Fill));
+        for (std::size_t Index = 0; Index < 4; ++Index)
+            Low[Index] = _mm_load_si128(reinterpret_cast<const __m128i *>(FLowVectors[Index].data()));
         const char *const First = Begin;
         const auto Candidates = [&](const char *At) {
             const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(At));

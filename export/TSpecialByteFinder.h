@@ -26,5 +26,9 @@ class TSpecialByteFinder
     std::array<bool, 256> FSpecial{};
     std::array<unsigned char, 4> FLowSpecials{};
     int FLowSpecialCount = 0;
+    // Each low special byte 16 times, for the vector compares. Unused slots repeat the
+    // first special byte (or 0x80, which the high-bit test covers anyway), so the scan
+    // needs no count.
+    alignas(16) std::array<std::array<unsigned char, 16>, 4> FLowVectors{};
     bool FVectorScan = false;
 };

@@ -221,37 +221,24 @@ bool TGeneralHighlighter::IsKeyword(std::string_view Token)
 {
     if (!FKeyWords->MayHaveLength(Token.size()))
         return false;
-    auto Upper = [](char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 'a' + 'A') : C; };
+    // The sort key of the upper-cased token: equal to an entry's key exactly when the
+    // keyword comparison finds the two equal.
+    const std::array<unsigned char, 256> &Rank = CodePage::SortRanks();
+    auto KeyByte = [&Rank](char C) {
+        const auto Byte = static_cast<unsigned char>(C);
+        return static_cast<char>(Rank[Byte >= 'a' && Byte <= 'z' ? Byte - 'a' + 'A' : Byte]);
+    };
     if (Token.size() <= MaxStackKeyLength)
     {
         char Buffer[MaxStackKeyLength];
         for (std::size_t I = 0; I < Token.size(); ++I)
-            Buffer[I] = Upper(Token[I]);
-        return IsKeywordUpper(std::string_view(Buffer, Token.size()));
+            Buffer[I] = KeyByte(Token[I]);
+        return FKeyWords->HasSortKey(std::string_view(Buffer, Token.size()));
     }
-    std::string Key(Token);
-    for (char &C : Key)
-        C = Upper(C);
-    return IsKeywordUpper(Key);
-}
-
-// Binary search under the keyword comparison; the list is sorted by the same one.
-bool TGeneralHighlighter::IsKeywordUpper(std::string_view Key) const
-{
-    int First = 0;
-    int Last = FKeyWords->GetCount() - 1;
-    while (First <= Last)
-    {
-        const int Middle = (First + Last) / 2;
-        const int C = CodePage::CompareText(FKeyWords->Get(Middle), Key);
-        if (C == 0)
-            return true;
-        if (C < 0)
-            First = Middle + 1;
-        else
-            Last = Middle - 1;
-    }
-    return false;
+    std::string Key(Token.size(), '\0');
+    for (std::size_t I = 0; I < Token.size(); ++I)
+        Key[I] = KeyByte(Token[I]);
+    return FKeyWords->HasSortKey(Key);
 }
 
 void TGeneralHighlighter::SetKeyWords(TStrings &List)

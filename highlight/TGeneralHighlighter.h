@@ -91,7 +91,6 @@ class TGeneralHighlighter final : public TCustomHighlighter
     unsigned char Current() const { return static_cast<unsigned char>(FLine[FRun]); }
     unsigned char NextByte() const { return static_cast<unsigned char>(FLine[FRun + 1]); }
     static bool IsLineEnd(unsigned char Byte) { return Byte == 0 || Byte == 10 || Byte == 13; }
-    bool IsKeywordUpper(std::string_view Key) const;
     // The first position from Run on whose byte is not in Table (NUL never is).
     std::size_t SkipWhile(std::size_t Run, const std::array<bool, 256> &Table) const;
 

@@ -12,24 +12,31 @@ TKeywordList::TKeywordList()
 int TKeywordList::Add(std::string_view Text)
 {
     FLengthsStale = true;
-    return TStringList::Add(Text);
+    const int Index = TStringList::Add(Text);
+    if (!FSortKeysStale)
+        FSortKeys.insert(CodePage::SortKey(Text));
+    return Index;
 }
 
 void TKeywordList::Insert(int Index, std::string_view Text)
 {
     FLengthsStale = true;
     TStringList::Insert(Index, Text);
+    if (!FSortKeysStale)
+        FSortKeys.insert(CodePage::SortKey(Text));
 }
 
 void TKeywordList::Put(int Index, std::string_view Text)
 {
     FLengthsStale = true;
+    FSortKeysStale = true;
     TStringList::Put(Index, Text);
 }
 
 void TKeywordList::Delete(int Index)
 {
     FLengthsStale = true;
+    FSortKeysStale = true;
     TStringList::Delete(Index);
 }
 
@@ -37,6 +44,16 @@ void TKeywordList::Clear()
 {
     FLengthsStale = true;
     TStringList::Clear();
+    FSortKeys.clear();
+    FSortKeysStale = false;
+}
+
+void TKeywordList::RemakeSortKeys() const
+{
+    FSortKeys.clear();
+    for (int I = 0; I < GetCount(); ++I)
+        FSortKeys.insert(CodePage::SortKey(Get(I)));
+    FSortKeysStale = false;
 }
 
 void TKeywordList::RecountLengths() const

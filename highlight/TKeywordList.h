@@ -2,13 +2,17 @@
 // The general tokenizer's keyword list: a string list kept sorted under the keyword
 // comparison (CodePage::CompareText, case-insensitive), duplicates ignored so the first
 // spelling stays. It also keeps the set of its entries' lengths, so that the keyword
-// test can turn away most identifiers before the binary search.
+// test can turn away most identifiers at once, and the set of their sort keys, so that
+// it needs no search for the rest.
 
 #include "Strings.h"
 
 #include <bitset>
 #include <cstddef>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 
 class TKeywordList : public TStringList
 {
@@ -31,9 +35,29 @@ class TKeywordList : public TStringList
         return Length < MaxTrackedLength ? FLengths.test(Length) : FHasLongEntry;
     }
 
+    // Whether an entry has this sort key (CodePage::SortKey): whether an entry equals,
+    // under the keyword comparison, a text whose key it is.
+    bool HasSortKey(std::string_view Key) const
+    {
+        if (FSortKeysStale)
+            RemakeSortKeys();
+        return FSortKeys.find(Key) != FSortKeys.end();
+    }
+
   private:
+    struct TKeyHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view Key) const { return std::hash<std::string_view>{}(Key); }
+    };
+
     static constexpr std::size_t MaxTrackedLength = 256;
     void RecountLengths() const;
+    void RemakeSortKeys() const;
+    // Added entries add their keys at once (so the keyword test allocates nothing);
+    // a replaced or deleted entry makes the keys stale, as another entry may share its.
+    mutable std::unordered_set<std::string, TKeyHash, std::equal_to<>> FSortKeys;
+    mutable bool FSortKeysStale = false;
     mutable std::bitset<MaxTrackedLength> FLengths;
     mutable bool FHasLongEntry = false;
     mutable bool FLengthsStale = true;

@@ -183,6 +183,11 @@ int CompareText(std::string_view A, std::string_view B)
     return A.size() < B.size() ? -1 : 1;
 }
 
+const std::array<unsigned char, 256> &SortRanks()
+{
+    return TheTables().SortRank;
+}
+
 std::string SortKey(std::string_view Text)
 {
     const Tables &T = TheTables();

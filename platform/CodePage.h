@@ -6,6 +6,7 @@
 // from the C1 control code points of the same value, so every byte survives a round
 // trip through Unicode.
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,8 @@ int CompareText(std::string_view A, std::string_view B);
 // (shorter first on a common prefix), so that sorting many strings can compare keys
 // with memcmp: CompareText(A, B) has the sign of SortKey(A).compare(SortKey(B)).
 std::string SortKey(std::string_view Text);
+// The byte of a sort key for each byte: SortKey(Text)[I] == SortRanks()[Text[I]].
+const std::array<unsigned char, 256> &SortRanks();
 
 // Whole-string lower and upper case with the code page's rules.
 std::string LowerCase(std::string_view Text);

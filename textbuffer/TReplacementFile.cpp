@@ -11,6 +11,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 bool TReplacementFile::UseUnnamedFiles = true;
@@ -309,6 +310,7 @@ void TReplacementFile::FailWrite(int ErrorNumber)
 
 void TReplacementFile::Discard()
 {
+    StopFlushing();
     if (FHandle >= 0)
         ::close(FHandle);
     FHandle = -1;
@@ -355,6 +357,58 @@ void TReplacementFile::StartWriteBack()
                       SYNC_FILE_RANGE_WRITE);
 #endif
     FWriteBackStart = FWritten;
+    if (FWritten - FFlushRequestedAt >= BackgroundFlushFrom)
+    {
+        FFlushRequestedAt = FWritten;
+        RequestFlush();
+    }
+}
+
+void TReplacementFile::RequestFlush()
+{
+    if (!FFlusher.joinable())
+    {
+        try
+        {
+            FFlusher = std::thread([this] {
+                std::unique_lock Lock(FFlushMutex);
+                for (;;)
+                {
+                    FFlushChanged.wait(Lock, [this] { return FFlushWanted || FFlushStop; });
+                    if (FFlushStop)
+                        return;
+                    FFlushWanted = false;
+                    Lock.unlock();
+                    // A failure is kept for Commit: the flush that saw it has taken it
+                    // from the file, so a later flush would not report it again.
+                    const int Error = ::fdatasync(FHandle) != 0 && errno != EINVAL ? errno : 0;
+                    Lock.lock();
+                    if (FFlushError == 0)
+                        FFlushError = Error;
+                }
+            });
+        }
+        catch (const std::system_error &)
+        {
+            return; // no thread: Commit flushes it all
+        }
+    }
+    const std::lock_guard Lock(FFlushMutex);
+    FFlushWanted = true;
+    FFlushChanged.notify_one();
+}
+
+int TReplacementFile::StopFlushing() noexcept
+{
+    if (!FFlusher.joinable())
+        return 0;
+    {
+        const std::lock_guard Lock(FFlushMutex);
+        FFlushStop = true;
+        FFlushChanged.notify_one();
+    }
+    FFlusher.join();
+    return FFlushError;
 }
 
 std::int64_t TReplacementFile::Seek(std::int64_t Offset, TSeekOrigin Origin)
@@ -391,6 +445,8 @@ void TReplacementFile::Commit()
 {
     if (FCommitted)
         return;
+    if (const int Error = StopFlushing(); Error != 0)
+        FailWrite(Error); // the destructor removes what was made
     if (FWay == TWay::twReplace)
     {
         CommitReplace();

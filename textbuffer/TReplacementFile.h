@@ -25,7 +25,10 @@
 
 #include "Streams.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 
 class TReplacementFile : public TStream
 {
@@ -64,6 +67,11 @@ class TReplacementFile : public TStream
 
   private:
     static constexpr std::size_t WriteBackStretch = std::size_t{8} << 20;
+    // From this many bytes on, a second thread flushes the file while it is written:
+    // a flush waits for the device to store every byte written since the last one,
+    // however early the bytes were handed to it, so the flush in Commit then finds
+    // only the last stretch left.
+    static constexpr std::size_t BackgroundFlushFrom = std::size_t{16} << 20;
 
     bool OpenTemporary(const struct stat *Target);
     void OpenInPlace();
@@ -72,6 +80,10 @@ class TReplacementFile : public TStream
     void CommitReplace();
     void Discard();
     void StartWriteBack();
+    // Asks the flushing thread (started on the first call) for another flush.
+    void RequestFlush();
+    // Ends the flushing thread; the first failure of its flushes, or 0.
+    int StopFlushing() noexcept;
     [[noreturn]] void FailCreate(int ErrorNumber) const;
     [[noreturn]] void FailWrite(int ErrorNumber);
 
@@ -86,4 +98,12 @@ class TReplacementFile : public TStream
     std::size_t FWriteBackStart = 0; // first byte not yet handed to the disk
     bool FCommitted = false;
     std::string FLastFailure;
+    std::size_t FFlushRequestedAt = 0; // the text's length at the last flush request
+
+    std::thread FFlusher;
+    std::mutex FFlushMutex;
+    std::condition_variable FFlushChanged;
+    bool FFlushWanted = false;
+    bool FFlushStop = false;
+    int FFlushError = 0;
 };

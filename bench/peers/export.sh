@@ -11,13 +11,17 @@
 # Goals, one ratio line each per size: tesvor-cli at least 10 times faster than the
 # fastest peer, and at most 1.5 times the floor.
 #
-# Measured on the 2-core development machine shared with other builds (load 9 to 11),
-# two runs of this script: 10 MiB: tesvor-cli 0.231 / 0.190 s, floor 0.115 / 0.135 s,
-# kate-syntax-highlighter 1.52 / 2.13 s (6.6x / 11.2x the peer, 2.01x / 1.41x the floor);
-# 100 MiB: 1.47 / 0.82 s, floor 0.40 / 0.33 s, kate 17.5 / 15.7 s (11.9x / 19.3x,
-# 3.67x / 2.50x). tesvor-cli's CPU time on 100 MiB (0.49 s, nearly all of it the token
-# loop: highlighter and markup) is more than the floor's whole wall time, so the floor
-# goal is out of reach there on one core.
+# Measured on the 2-core development machine shared with other work (load 1.0 to 1.2):
+# 10 MiB: tesvor-cli 0.066 s, floor 0.036 s, kate-syntax-highlighter 0.667 s (10.1x the
+# peer, 1.83x the floor); 100 MiB: 0.474 s (0.64 s CPU on two threads), floor 0.182 s,
+# kate 6.62 s (14.0x, 2.60x). Interleaved runs of the same minute on 100 MiB: 0.46 to
+# 0.48 s against 0.56 to 0.58 s for the export on one thread before. The floor is mostly waiting
+# for the disk (freeing the old file's blocks, then the flush), which tesvor-cli waits
+# for as well: its flush during the export leaves 10 to 25 ms for the end, and the
+# rename over the old file takes 55 to 65 ms. The rest is the token loop, 0.46 s of CPU
+# on one thread, split over a reading-and-highlighting and a formatting thread. When
+# other work keeps a core busy, each thread runs at about half speed (1.1 to 1.3 s of
+# CPU) and the export takes 0.76 to 0.92 s, slower than on one thread.
 #
 # Installs the peers' Debian packages when missing (with sudo only when not root);
 # nothing else in the project needs them. Run by scripts/bench after the benchmarks

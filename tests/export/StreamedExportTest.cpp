@@ -5,6 +5,7 @@
 
 #include "ExportFixture.h"
 #include "Exceptions.h"
+#include "FakeHighlighter.h"
 #include "TLineList.h"
 #include "TTextLineReader.h"
 #include "TestSupport.h"
@@ -12,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,9 +55,8 @@ std::vector<std::string> LinesOfLineList(const std::string &FileName)
 }
 
 // The reader's lines; checks the NUL after each and that only the last is the last.
-std::vector<std::string> LinesOfReader(const std::string &FileName, std::size_t ChunkSize)
+std::vector<std::string> LinesOfReaderFrom(TTextLineReader &Reader)
 {
-    TTextLineReader Reader(FileName, ChunkSize);
     std::vector<std::string> Lines;
     std::string_view Line;
     bool SawLast = false;
@@ -68,6 +70,12 @@ std::vector<std::string> LinesOfReader(const std::string &FileName, std::size_t 
     EXPECT_EQ(SawLast, !Lines.empty());
     EXPECT_FALSE(Reader.Next(Line)); // stays at the end
     return Lines;
+}
+
+std::vector<std::string> LinesOfReader(const std::string &FileName, std::size_t ChunkSize)
+{
+    TTextLineReader Reader(FileName, ChunkSize);
+    return LinesOfReaderFrom(Reader);
 }
 
 TEST(TextLineReaderTest, SplitsAsTheLineListDoesAtEveryChunkSize)
@@ -106,6 +114,52 @@ TEST(TextLineReaderTest, RewindStartsAgainAndAMissingFileCannotBeOpened)
     catch (const EFOpenError &Error)
     {
         EXPECT_NE(std::string(Error.what()).find("Cannot open file"), std::string::npos) << Error.what();
+    }
+}
+
+TEST(TextLineReaderTest, ARingOfBuffersKeepsTheLinesOfTheOtherBuffers)
+{
+    TTempDir Dir;
+    const std::string File = (Dir / "in.ini").string();
+    std::string Text;
+    for (int Line = 0; Line < 60; ++Line)
+        Text += std::string(static_cast<std::size_t>(Line % 13), static_cast<char>('a' + Line % 26)) + "\r\n";
+    Text += std::string(50, 'z'); // longer than a chunk: its buffer grows
+    WriteFileBytes(File, Text);
+    for (const std::size_t Count : {2, 3})
+    {
+        TTextLineReader Reader(File, 4);
+        // Views handed out and what they held then, by the buffer they were read from.
+        struct THeld
+        {
+            std::string_view View;
+            std::string Copy;
+        };
+        std::vector<std::vector<THeld>> Held(Count);
+        std::size_t Current = 0, Turns = 0;
+        Reader.UseBufferRing(Count, [&](std::size_t From, std::size_t To) {
+            EXPECT_EQ(From, Current);
+            EXPECT_EQ(To, (From + 1) % Count);
+            for (const auto &Buffer : Held)
+                for (const THeld &Line : Buffer)
+                    EXPECT_EQ(Line.View, Line.Copy) << "a line changed before its buffer's turn";
+            Held[To].clear();
+            Current = To;
+            ++Turns;
+        });
+        std::vector<std::string> Lines;
+        std::string_view Line;
+        while (Reader.Next(Line))
+        {
+            Held[Current].push_back({Line, std::string(Line)});
+            Lines.emplace_back(Line);
+        }
+        EXPECT_EQ(Lines, LinesOfLineList(File)) << Count << " buffers";
+        EXPECT_GT(Turns, 20u);
+        // Back to one buffer: the reader goes on reading as before.
+        Reader.Rewind();
+        Reader.UseBufferRing(1, nullptr);
+        EXPECT_EQ(LinesOfReaderFrom(Reader), Lines);
     }
 }
 
@@ -154,19 +208,18 @@ std::string ExportStreamed(THTMLExporter &Exporter, const std::string &FileName,
 
 const TPoint Whole[2] = {Point(1, 1), Point(INT_MAX, INT_MAX)};
 
-TEST(StreamedExportTest, EqualsTheInMemoryExportForRangesAndEdgeCases)
+struct TRangeCase
 {
-    TTempDir Dir;
-    const std::string In = (Dir / "in.ini").string();
-    const std::string Out = (Dir / "out.html").string();
-    struct TCase
-    {
-        const char *Name;
-        std::string Text;
-        TPoint Start, Stop;
-    };
+    const char *Name;
+    std::string Text;
+    TPoint Start, Stop;
+};
+
+// Whole documents, ranges (as --from and --to give them) and ranges with nothing in them.
+std::vector<TRangeCase> RangeCases()
+{
     const std::string Doc = "Object Tank ; main unit\r\n  Speed = 25 \"&<>\"\r\nEnd\r\n; tail \xE9\xA0\xFF";
-    const TCase Cases[] = {
+    return {
         {"empty file", "", Whole[0], Whole[1]},
         {"only a line break", "\r\n", Whole[0], Whole[1]},
         {"no final line break", "Object A\r\nEnd", Whole[0], Whole[1]},
@@ -187,6 +240,30 @@ TEST(StreamedExportTest, EqualsTheInMemoryExportForRangesAndEdgeCases)
         {"columns out of range", Doc, Point(-5, 2), Point(INT_MAX, 3)},
         {"stop column 0", Doc, Point(1, 1), Point(0, 2)},
     };
+}
+
+// Every input on the second thread, through batches and read buffers small enough that
+// their ends fall inside lines and tokens.
+TCustomExporter::TStreamThreading Threaded(std::size_t BatchTokens, std::size_t Batches, std::size_t ReadBuffers)
+{
+    return {0, BatchTokens, Batches, ReadBuffers};
+}
+
+// Inputs below this size stay on one thread.
+TCustomExporter::TStreamThreading OneThread()
+{
+    TCustomExporter::TStreamThreading Settings;
+    Settings.MinBytes = UINT64_MAX;
+    return Settings;
+}
+
+TEST(StreamedExportTest, EqualsTheInMemoryExportForRangesAndEdgeCases)
+{
+    TTempDir Dir;
+    const std::string In = (Dir / "in.ini").string();
+    const std::string Out = (Dir / "out.html").string();
+    using TCase = TRangeCase;
+    const std::vector<TCase> Cases = RangeCases();
     for (const TCase &Case : Cases)
     {
         WriteFileBytes(In, Case.Text);
@@ -195,6 +272,7 @@ TEST(StreamedExportTest, EqualsTheInMemoryExportForRangesAndEdgeCases)
         for (const std::size_t Chunk : {1, 3, 16, 1 << 18})
         {
             TEditorExport Streamed;
+            Streamed.Exporter.SetStreamThreading(OneThread());
             EXPECT_EQ(ExportStreamed(Streamed.Exporter, In, Case.Start, Case.Stop, Out, Chunk, Chunk), Expected)
                 << Case.Name << ", chunk " << Chunk;
         }
@@ -304,6 +382,175 @@ TEST(StreamedExportTest, CorpusFilesEqualTheInMemoryExport)
         ASSERT_EQ(ExportStreamed(Streamed.Exporter, Path.string(), Whole[0], Whole[1], Out, Chunk, Chunk),
                   ExportInMemory(Memory.Exporter, Path.string(), Whole[0], Whole[1]))
             << Path;
+    }
+}
+
+TEST(ThreadedExportTest, EqualsTheInMemoryExportForRangesAndEdgeCases)
+{
+    TTempDir Dir;
+    const std::string In = (Dir / "in.ini").string();
+    const std::string Out = (Dir / "out.html").string();
+    struct TSizes
+    {
+        std::size_t InChunk, OutChunk, BatchTokens, Batches, ReadBuffers;
+    };
+    const TSizes Sizes[] = {
+        {1, 1, 1, 2, 2}, {3, 16, 2, 2, 3}, {16, 3, 7, 3, 2}, {5, 1 << 18, 4096, 8, 4}, {1 << 18, 7, 1, 2, 2},
+    };
+    for (const TRangeCase &Case : RangeCases())
+    {
+        WriteFileBytes(In, Case.Text);
+        TEditorExport Memory;
+        const std::string Expected = ExportInMemory(Memory.Exporter, In, Case.Start, Case.Stop);
+        for (const TSizes &Size : Sizes)
+        {
+            TEditorExport Streamed;
+            Streamed.Exporter.SetStreamThreading(Threaded(Size.BatchTokens, Size.Batches, Size.ReadBuffers));
+            EXPECT_EQ(ExportStreamed(Streamed.Exporter, In, Case.Start, Case.Stop, Out, Size.InChunk, Size.OutChunk),
+                      Expected)
+                << Case.Name << ", read chunk " << Size.InChunk << ", batch " << Size.BatchTokens << " x "
+                << Size.Batches;
+        }
+    }
+}
+
+TEST(ThreadedExportTest, LongLinesSpecialBytesAndTokensWithoutAttribute)
+{
+    // Lines longer than a read chunk (read buffers grow in place), replaced bytes at
+    // both ends of batches, and tokens whose highlighter gives no attribute.
+    TTempDir Dir;
+    const std::string In = (Dir / "in.ini").string();
+    const std::string Out = (Dir / "out.html").string();
+    std::string Text;
+    for (int Line = 0; Line < 40; ++Line)
+        Text += std::string(static_cast<std::size_t>(Line * 7), Line % 2 == 0 ? 'w' : ' ') + "<&\xA9 x \"q\"\r\n";
+    Text += std::string(3000, 'L') + "&" + std::string(2000, ' ');
+    WriteFileBytes(In, Text);
+    for (const bool Fake : {false, true})
+    {
+        TEditorExport Memory, Streamed;
+        TFakeHighlighter Highlighter;
+        if (Fake)
+        {
+            const int Navy = Highlighter.AddFakeAttribute(clNavy, clNone, {fsBold});
+            Highlighter.SetPicker([Navy](std::string_view Token) { return Token.find('w') == 0 ? Navy : -1; });
+            Memory.Exporter.SetHighlighter(&Highlighter);
+            Streamed.Exporter.SetHighlighter(&Highlighter);
+        }
+        const std::string Expected = ExportInMemory(Memory.Exporter, In, Whole[0], Whole[1]);
+        for (const std::size_t Batch : {1, 3, 64})
+        {
+            Streamed.Exporter.SetStreamThreading(Threaded(Batch, 2, 2));
+            EXPECT_EQ(ExportStreamed(Streamed.Exporter, In, Whole[0], Whole[1], Out, 100, 50), Expected)
+                << "fake highlighter " << Fake << ", batch " << Batch;
+        }
+    }
+}
+
+TEST(ThreadedExportTest, CorpusFilesEqualTheInMemoryExport)
+{
+    TESVOR_REQUIRE_CORPUS();
+    TTempDir Dir;
+    const std::string Out = (Dir / "out.html").string();
+    TEditorExport Memory, Streamed;
+    const auto Files = TestSupport::CorpusFiles();
+    // Every fourth file from the second on (the one-thread test takes the first), every
+    // other of them in small batches and read chunks.
+    for (std::size_t Index = 1; Index < Files.size(); Index += 4)
+    {
+        const auto &Path = Files[Index];
+        const bool Small = Index % 8 == 1;
+        Streamed.Exporter.SetStreamThreading(Small ? Threaded(100, 3, 2) : Threaded(4096, 8, 4));
+        const std::size_t Chunk = Small ? 997 : TTextLineReader::DefaultChunkSize;
+        ASSERT_EQ(ExportStreamed(Streamed.Exporter, Path.string(), Whole[0], Whole[1], Out, Chunk, Chunk),
+                  ExportInMemory(Memory.Exporter, Path.string(), Whole[0], Whole[1]))
+            << Path;
+    }
+}
+
+// A document of Lines lines of a few tokens each.
+std::string ManyLines(int Lines)
+{
+    std::string Text;
+    for (int Line = 0; Line < Lines; ++Line)
+        Text += "  Speed = " + std::to_string(Line) + " ; \"fast\"\r\n";
+    return Text;
+}
+
+TEST(ThreadedExportTest, AFailedWriteStopsBothThreadsAndLeavesTheExporterUsable)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full to fail the writes";
+    TTempDir Dir;
+    const std::string In = (Dir / "in.ini").string();
+    const std::string Out = (Dir / "out.html").string();
+    // Far more tokens than the batches hold: the reading thread waits for batches to
+    // be released when the write fails.
+    WriteFileBytes(In, ManyLines(3000));
+    TEditorExport Memory, Streamed;
+    Streamed.Exporter.SetStreamThreading(Threaded(4, 2, 2));
+    for (const std::size_t Chunk : {8, 1 << 16})
+    {
+        TTextLineReader Reader(In, 256);
+        try
+        {
+            Streamed.Exporter.ExportToFile(Reader, Whole[0], Whole[1], "/dev/full", Chunk);
+            ADD_FAILURE() << "wrote to a full device";
+        }
+        catch (const EWriteError &Error)
+        {
+            EXPECT_NE(std::string(Error.what()).find("Stream write error"), std::string::npos) << Error.what();
+        }
+    }
+    EXPECT_EQ(ExportStreamed(Streamed.Exporter, In, Whole[0], Whole[1], Out, 256, 64),
+              ExportInMemory(Memory.Exporter, In, Whole[0], Whole[1]));
+}
+
+TEST(ThreadedExportTest, ReadAndHighlighterErrorsReachTheCallerOnBothPaths)
+{
+    TTempDir Dir;
+    const std::string In = (Dir / "in.ini").string();
+    const std::string Out = (Dir / "out.html").string();
+    const std::string Text = ManyLines(400);
+    for (const bool OnTwoThreads : {false, true})
+    {
+        const auto Settings = OnTwoThreads ? Threaded(16, 2, 2) : OneThread();
+        // The file is cut after the reader took its size: a read past the first chunks
+        // comes up short.
+        {
+            WriteFileBytes(In, Text);
+            TTextLineReader Reader(In, 64);
+            std::filesystem::resize_file(In, Text.size() / 2);
+            TEditorExport Streamed;
+            Streamed.Exporter.SetStreamThreading(Settings);
+            EXPECT_THROW(Streamed.Exporter.ExportToFile(Reader, Whole[0], Whole[1], Out), EReadError)
+                << "two threads " << OnTwoThreads;
+            EXPECT_FALSE(std::filesystem::exists(Out));
+        }
+        // A highlighter that fails on a token far into the document.
+        {
+            WriteFileBytes(In, Text + "boom\r\n" + Text);
+            TFakeHighlighter Highlighter;
+            Highlighter.SetPicker([](std::string_view Token) -> int {
+                if (Token == "boom")
+                    throw std::runtime_error("highlighter failed");
+                return -1;
+            });
+            TEditorExport Streamed;
+            Streamed.Exporter.SetHighlighter(&Highlighter);
+            Streamed.Exporter.SetStreamThreading(Settings);
+            TTextLineReader Reader(In, 64);
+            try
+            {
+                Streamed.Exporter.ExportToFile(Reader, Whole[0], Whole[1], Out);
+                ADD_FAILURE() << "no error, two threads " << OnTwoThreads;
+            }
+            catch (const std::runtime_error &Error)
+            {
+                EXPECT_STREQ(Error.what(), "highlighter failed");
+            }
+            EXPECT_FALSE(std::filesystem::exists(Out));
+        }
     }
 }
 

@@ -252,4 +252,48 @@ TEST(SafeSave, WritingBackOverEarlierBytesKeepsTheLengthOfTheFurthestWrite)
     }
 }
 
+TEST(SafeSave, BigFilesFlushedWhileWrittenAreWholeAndAbandonedOnesLeaveNothing)
+{
+    // Past the size from which a second thread flushes the file while it is written:
+    // committed, the file holds every byte; abandoned half-way, no file is left, and
+    // the old text is kept.
+    TestSupport::TTempDir Dir;
+    const std::string Block(std::size_t{1} << 20, 'b');
+    const std::size_t Blocks = 40;
+    for (const bool HardLinked : {false, true})
+        for (const bool Commit : {true, false})
+        {
+            SCOPED_TRACE(std::string(HardLinked ? "in place" : "replaced") + (Commit ? ", committed" : ", abandoned"));
+            const fs::path Target = Dir / (HardLinked ? "linked.bin" : "plain.bin");
+            TestSupport::WriteFileBytes(Target, "old");
+            if (HardLinked && !fs::exists(Dir / "other-name.bin"))
+                fs::create_hard_link(Target, Dir / "other-name.bin");
+            {
+                TReplacementFile File(Target.string());
+                for (std::size_t Index = 0; Index < Blocks; ++Index)
+                {
+                    std::string Piece = Block;
+                    Piece[0] = static_cast<char>('A' + Index % 26);
+                    File.WriteBuffer(Piece.data(), Piece.size());
+                    if (!Commit && Index == Blocks / 2)
+                        break;
+                }
+                if (Commit)
+                    File.Commit();
+            }
+            const std::string Text = TestSupport::ReadFileBytes(Target);
+            if (!Commit)
+            {
+                if (!HardLinked)
+                    EXPECT_EQ(Text, "old");
+                for (const std::string &Name : EntriesOf(Dir.Path()))
+                    EXPECT_NE(Name[0], '.') << "a temporary file was left: " << Name;
+                continue;
+            }
+            ASSERT_EQ(Text.size(), Blocks * Block.size());
+            for (std::size_t Index = 0; Index < Blocks; ++Index)
+                ASSERT_EQ(Text[Index * Block.size()], static_cast<char>('A' + Index % 26)) << Index;
+        }
+}
+
 } // namespace
