@@ -285,7 +285,9 @@ TEST(SafeSave, BigFilesFlushedWhileWrittenAreWholeAndAbandonedOnesLeaveNothing)
             if (!Commit)
             {
                 if (!HardLinked)
+                {
                     EXPECT_EQ(Text, "old");
+                }
                 for (const std::string &Name : EntriesOf(Dir.Path()))
                     EXPECT_NE(Name[0], '.') << "a temporary file was left: " << Name;
                 continue;
