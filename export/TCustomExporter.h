@@ -54,15 +54,19 @@ class TCustomExporter : public TComponent, private TCustomHighlighter::TTokenSin
     void ExportToFile(TTextLineReader &Reader, TPoint Start, TPoint Stop, const std::string &FileName,
                       std::size_t ChunkSize = DefaultStreamChunk);
 
-    // How ExportToFile shares its work between two threads: from an input of MinBytes
+    // How ExportToFile may share its work between two threads: from an input of MinBytes
     // on, a second thread reads and highlights the lines (the reader reading into a ring
     // of ReadBuffers buffers) and hands the tokens over in Batches batches of BatchTokens
-    // entries; this thread formats and writes them. Smaller inputs take one thread: on
-    // 10 MiB the second thread saved nothing even with both cores free, and cost a
-    // third more time when other work shared them.
+    // entries; this thread formats and writes them. Off unless asked for (MinBytes at
+    // its largest): on the two-core machine it was measured on, the second thread made a
+    // 100 MiB export faster only at quiet moments and slower in most runs, each token's
+    // bytes and entry crossing from one core to the other. ThreadedFrom is the size from
+    // which it is worth asking: below it the second thread saved nothing even with both
+    // cores free.
     struct TStreamThreading
     {
-        std::uint64_t MinBytes = std::uint64_t{16} << 20;
+        static constexpr std::uint64_t ThreadedFrom = std::uint64_t{16} << 20;
+        std::uint64_t MinBytes = UINT64_MAX;
         std::size_t BatchTokens = 4096;
         std::size_t Batches = 8;
         std::size_t ReadBuffers = 4;
