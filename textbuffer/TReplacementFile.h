@@ -71,7 +71,7 @@ class TReplacementFile : public TStream
     // a flush waits for the device to store every byte written since the last one,
     // however early the bytes were handed to it, so the flush in Commit then finds
     // only the last stretch left.
-    static constexpr std::size_t BackgroundFlushFrom = std::size_t{16} << 20;
+    static constexpr std::size_t BackgroundFlushFrom = std::size_t{4} << 20;
 
     bool OpenTemporary(const struct stat *Target);
     void OpenInPlace();
