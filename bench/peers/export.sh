@@ -11,17 +11,16 @@
 # Goals, one ratio line each per size: tesvor-cli at least 10 times faster than the
 # fastest peer, and at most 1.5 times the floor.
 #
-# Measured on the 2-core development machine shared with other work (load 1.0 to 1.2):
-# 10 MiB: tesvor-cli 0.066 s, floor 0.036 s, kate-syntax-highlighter 0.667 s (10.1x the
-# peer, 1.83x the floor); 100 MiB: 0.474 s (0.64 s CPU on two threads), floor 0.182 s,
-# kate 6.62 s (14.0x, 2.60x). Interleaved runs of the same minute on 100 MiB: 0.46 to
-# 0.48 s against 0.56 to 0.58 s for the export on one thread before. The floor is mostly waiting
-# for the disk (freeing the old file's blocks, then the flush), which tesvor-cli waits
-# for as well: its flush during the export leaves 10 to 25 ms for the end, and the
-# rename over the old file takes 55 to 65 ms. The rest is the token loop, 0.46 s of CPU
-# on one thread, split over a reading-and-highlighting and a formatting thread. When
-# other work keeps a core busy, each thread runs at about half speed (1.1 to 1.3 s of
-# CPU) and the export takes 0.76 to 0.92 s, slower than on one thread.
+# Measured on the 2-core development machine (load 1.8, one thread, the default):
+# 10 MiB: tesvor-cli 0.059 s, floor 0.037 s, kate-syntax-highlighter 0.686 s (11.6x the
+# peer, 1.59x the floor); 100 MiB: 0.430 s (0.43 s CPU), floor 0.177 s, kate 6.72 s
+# (15.6x, 2.43x). The floor is mostly waiting for the disk (freeing the old file's
+# blocks, then the flush), which tesvor-cli waits for as well: its flush during the
+# export leaves little for the end, and the rename over the old file takes 55 to 65 ms.
+# The rest is the token loop, about 0.4 s of CPU on one thread. Reaching 1.5x would need
+# it on two cores: with --threads 2 the highlighting runs on a second thread, but on
+# this machine that took 1.1 to 1.3 s of CPU and 0.58 to 0.84 s in most runs (0.39 to
+# 0.48 s only at quiet moments), so it is not the default and not measured here.
 #
 # Installs the peers' Debian packages when missing (with sudo only when not root);
 # nothing else in the project needs them. Run by scripts/bench after the benchmarks
