@@ -228,6 +228,8 @@ bool TGeneralHighlighter::IsKeyword(std::string_view Token)
         const auto Byte = static_cast<unsigned char>(C);
         return static_cast<char>(Rank[Byte >= 'a' && Byte <= 'z' ? Byte - 'a' + 'A' : Byte]);
     };
+    if (!Token.empty() && !FKeyWords->MayStartWithKeyByte(KeyByte(Token[0])))
+        return false;
     if (Token.size() <= MaxStackKeyLength)
     {
         char Buffer[MaxStackKeyLength];

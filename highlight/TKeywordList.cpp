@@ -2,6 +2,8 @@
 
 #include "CodePage.h"
 
+#include <array>
+
 TKeywordList::TKeywordList()
 {
     SetCompare(CodePage::CompareText);
@@ -60,9 +62,13 @@ void TKeywordList::RecountLengths() const
 {
     FLengths.reset();
     FHasLongEntry = false;
+    FFirstKeyBytes.reset();
+    const std::array<unsigned char, 256> &Rank = CodePage::SortRanks();
     for (int I = 0; I < GetCount(); ++I)
     {
         const std::size_t Length = Get(I).size();
+        if (Length > 0)
+            FFirstKeyBytes.set(Rank[static_cast<unsigned char>(Get(I)[0])]);
         if (Length < MaxTrackedLength)
             FLengths.set(Length);
         else

@@ -35,6 +35,15 @@ class TKeywordList : public TStringList
         return Length < MaxTrackedLength ? FLengths.test(Length) : FHasLongEntry;
     }
 
+    // False when no entry's sort key (CodePage::SortKey) begins with this byte: a cheap
+    // test before a key is looked up.
+    bool MayStartWithKeyByte(char KeyByte) const
+    {
+        if (FLengthsStale)
+            RecountLengths();
+        return FFirstKeyBytes.test(static_cast<unsigned char>(KeyByte));
+    }
+
     // Whether an entry has this sort key (CodePage::SortKey): whether an entry equals,
     // under the keyword comparison, a text whose key it is.
     bool HasSortKey(std::string_view Key) const
@@ -60,5 +69,6 @@ class TKeywordList : public TStringList
     mutable bool FSortKeysStale = false;
     mutable std::bitset<MaxTrackedLength> FLengths;
     mutable bool FHasLongEntry = false;
+    mutable std::bitset<256> FFirstKeyBytes; // the first bytes of the entries' sort keys
     mutable bool FLengthsStale = true;
 };

@@ -313,8 +313,12 @@ TEST(KeywordList, ChangesThroughTheListTakeEffectAtOnce)
     EXPECT_FALSE(H.IsKeyword("abc"));
     List.Add("ABC");
     EXPECT_TRUE(H.IsKeyword("abc"));
+    List.Put(0, "mabc"); // another first letter
+    EXPECT_TRUE(H.IsKeyword("Mabc"));
+    EXPECT_FALSE(H.IsKeyword("abc"));
     List.Put(0, "abcd");
     EXPECT_FALSE(H.IsKeyword("abc"));
+    EXPECT_FALSE(H.IsKeyword("mabc"));
     EXPECT_TRUE(H.IsKeyword("ABCD"));
     List.Insert(1, "zz");
     EXPECT_TRUE(H.IsKeyword("ZZ"));
