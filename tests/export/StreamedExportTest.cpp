@@ -366,23 +366,32 @@ TEST(StreamedExportTest, AFailedWriteLeavesTheExporterUsable)
     EXPECT_EQ(ExportInMemory(Streamed.Exporter, In, Whole[0], Whole[1]), ReadFileBytes(Out));
 }
 
-TEST(StreamedExportTest, CorpusFilesEqualTheInMemoryExport)
+// Every fourth corpus file from First on (each one costs a flush to disk) streamed with
+// the threading Small or Large gives, every other of them with Small and odd read chunk
+// sizes, so that chunk ends fall everywhere; each must equal the in-memory export.
+void ExpectCorpusFilesEqualTheInMemoryExport(std::size_t First, const TCustomExporter::TStreamThreading &Small,
+                                             const TCustomExporter::TStreamThreading &Large)
 {
-    TESVOR_REQUIRE_CORPUS();
     TTempDir Dir;
     const std::string Out = (Dir / "out.html").string();
     TEditorExport Memory, Streamed;
     const auto Files = TestSupport::CorpusFiles();
-    // Every fourth file (each one costs a flush to disk), every other of them with odd
-    // chunk sizes, so that chunk ends fall everywhere.
-    for (std::size_t Index = 0; Index < Files.size(); Index += 4)
+    for (std::size_t Index = First; Index < Files.size(); Index += 4)
     {
         const auto &Path = Files[Index];
-        const std::size_t Chunk = Index % 8 == 0 ? 997 : TTextLineReader::DefaultChunkSize;
+        const bool Odd = (Index - First) % 8 == 0;
+        Streamed.Exporter.SetStreamThreading(Odd ? Small : Large);
+        const std::size_t Chunk = Odd ? 997 : TTextLineReader::DefaultChunkSize;
         ASSERT_EQ(ExportStreamed(Streamed.Exporter, Path.string(), Whole[0], Whole[1], Out, Chunk, Chunk),
                   ExportInMemory(Memory.Exporter, Path.string(), Whole[0], Whole[1]))
             << Path;
     }
+}
+
+TEST(StreamedExportTest, CorpusFilesEqualTheInMemoryExport)
+{
+    TESVOR_REQUIRE_CORPUS();
+    ExpectCorpusFilesEqualTheInMemoryExport(0, OneThread(), OneThread());
 }
 
 TEST(ThreadedExportTest, EqualsTheInMemoryExportForRangesAndEdgeCases)
@@ -450,22 +459,9 @@ TEST(ThreadedExportTest, LongLinesSpecialBytesAndTokensWithoutAttribute)
 TEST(ThreadedExportTest, CorpusFilesEqualTheInMemoryExport)
 {
     TESVOR_REQUIRE_CORPUS();
-    TTempDir Dir;
-    const std::string Out = (Dir / "out.html").string();
-    TEditorExport Memory, Streamed;
-    const auto Files = TestSupport::CorpusFiles();
-    // Every fourth file from the second on (the one-thread test takes the first), every
-    // other of them in small batches and read chunks.
-    for (std::size_t Index = 1; Index < Files.size(); Index += 4)
-    {
-        const auto &Path = Files[Index];
-        const bool Small = Index % 8 == 1;
-        Streamed.Exporter.SetStreamThreading(Small ? Threaded(100, 3, 2) : Threaded(4096, 8, 4));
-        const std::size_t Chunk = Small ? 997 : TTextLineReader::DefaultChunkSize;
-        ASSERT_EQ(ExportStreamed(Streamed.Exporter, Path.string(), Whole[0], Whole[1], Out, Chunk, Chunk),
-                  ExportInMemory(Memory.Exporter, Path.string(), Whole[0], Whole[1]))
-            << Path;
-    }
+    // From the second file on (the one-thread test takes the first), every other of them
+    // in small batches as well.
+    ExpectCorpusFilesEqualTheInMemoryExport(1, Threaded(100, 3, 2), Threaded(4096, 8, 4));
 }
 
 // A document of Lines lines of a few tokens each.
