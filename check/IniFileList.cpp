@@ -1,5 +1,7 @@
 #include "IniFileList.h"
 
+#include "SameFileFilter.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -69,5 +71,6 @@ std::vector<TIniFile> CollectIniFiles(const std::vector<std::string> &Paths)
     Files.erase(
         std::unique(Files.begin(), Files.end(), [](const TIniFile &A, const TIniFile &B) { return A.Path == B.Path; }),
         Files.end());
+    RemoveSameFiles(Files);
     return Files;
 }

@@ -13,5 +13,6 @@ struct TIniFile
     std::string Problem; // why it cannot be checked ("" when it can)
 };
 
-// The files under Paths, sorted by shown path (bytes), each once.
+// The files under Paths, sorted by shown path (bytes), each once: of the paths that name
+// the same file only the first is kept.
 std::vector<TIniFile> CollectIniFiles(const std::vector<std::string> &Paths);

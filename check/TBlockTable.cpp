@@ -1,10 +1,12 @@
 #include "TBlockTable.h"
 
 #include "TLineList.h"
+#include "TextLimits.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
 
 const char *const TBlockTable::FileName = "Blocks.dat";
 
@@ -59,7 +61,14 @@ void TBlockTable::LoadFromFile(const std::string &Path)
     {
         Lines.LoadFromFile(Path);
     }
-    catch (const EFOpenError &Error)
+    catch (const EStreamError &Error)
+    {
+        std::string Text = Error.Message();
+        if (!Error.Path().empty() && Text.find(Error.Path()) == std::string::npos)
+            Text += ": " + Error.Path();
+        throw EBlockTable(Error.Reason().empty() ? Text : Text + ": " + Error.Reason());
+    }
+    catch (const ETextLimit &Error)
     {
         throw EBlockTable(Error.Message());
     }
@@ -70,9 +79,25 @@ void TBlockTable::LoadFromFile(const std::string &Path)
     LoadFromLines(Views, Path);
 }
 
+namespace
+{
+
+// One rule pair (BLOCK, KEY) of an in or fields rule, as a hash key.
+std::uint64_t PairKey(bool Fields, int Parent, int Child)
+{
+    return (std::uint64_t{Fields} << 63) | (static_cast<std::uint64_t>(Parent) << 31) |
+           static_cast<std::uint64_t>(Child);
+}
+
+} // namespace
+
 void TBlockTable::LoadFromLines(const std::vector<std::string_view> &Lines, const std::string &Source)
 {
     TBlockTable Table;
+    // Each pair once, with the line of its first rule: a table of many rules loads in
+    // time linear in its size.
+    std::unordered_map<std::uint64_t, std::size_t> PairLines;
+    bool HasBlock = false;
     for (std::size_t Index = 0; Index < Lines.size(); ++Index)
     {
         const std::vector<std::string_view> Words = RuleWords(Lines[Index]);
@@ -104,24 +129,28 @@ void TBlockTable::LoadFromLines(const std::vector<std::string_view> &Lines, cons
                 Fail("block " + std::string(Words[1]) + " is given twice");
             Type.TopLevel = true;
             Type.Naming = Value;
+            HasBlock = true;
         }
         else if (Directive == "in" || Directive == "fields")
         {
             if (Words.size() < 3)
                 Fail("expected: " + Directive + " BLOCK KEY...");
             const int Parent = Table.AddType(Words[1]);
+            const bool Fields = Directive == "fields";
             for (std::size_t Key = 2; Key < Words.size(); ++Key)
             {
                 const int Child = Table.AddType(Words[Key]);
+                if (!PairLines.try_emplace(PairKey(Fields, Parent, Child), Index + 1).second)
+                    continue;
                 TBlockType &Type = Table.FTypes[static_cast<std::size_t>(Parent)];
-                std::vector<int> &List = Directive == "in" ? Type.Opens : Type.Fields;
-                if (std::find(List.begin(), List.end(), Child) == List.end())
-                    List.push_back(Child);
+                (Fields ? Type.Fields : Type.Opens).push_back(Child);
             }
         }
         else
             Fail("unknown rule '" + std::string(Words[0]) + "' (expected block, in or fields)");
     }
+    if (!HasBlock)
+        throw EBlockTable(Source + ": no block rule (expected: block KEYWORD named|unnamed|line)");
     // A rule for a block that nothing opens, or a field that opens nothing, is a
     // misspelling that would silently do nothing.
     std::vector<bool> Reachable(Table.FTypes.size());
@@ -135,8 +164,62 @@ void TBlockTable::LoadFromLines(const std::vector<std::string_view> &Lines, cons
         if (!Reachable[Index])
             throw EBlockTable(Source + ": '" + Table.FTypes[Index].Keyword +
                               "' has a rule but is no block and no key of an in rule");
+    Table.RefuseNestingCycle(PairLines, Source);
+    for (TBlockType &Type : Table.FTypes)
+    {
+        std::sort(Type.Opens.begin(), Type.Opens.end());
+        std::sort(Type.Fields.begin(), Type.Fields.end());
+    }
     Table.BuildLookup();
     *this = std::move(Table);
+}
+
+void TBlockTable::RefuseNestingCycle(const std::unordered_map<std::uint64_t, std::size_t> &PairLines,
+                                     const std::string &Source) const
+{
+    // Depth-first through the in rules, without recursion (a chain of rules may be as
+    // long as the table): a key met again while its own walk is on the way is a cycle.
+    enum TState : unsigned char
+    {
+        sNew,
+        sOnPath,
+        sDone
+    };
+    std::vector<TState> State(FTypes.size(), sNew);
+    std::vector<std::pair<int, std::size_t>> Path; // type, its next child to visit
+    for (std::size_t Start = 0; Start < FTypes.size(); ++Start)
+    {
+        if (State[Start] != sNew)
+            continue;
+        State[Start] = sOnPath;
+        Path.emplace_back(static_cast<int>(Start), 0);
+        while (!Path.empty())
+        {
+            auto &[Parent, Next] = Path.back();
+            const std::vector<int> &Opens = FTypes[static_cast<std::size_t>(Parent)].Opens;
+            if (Next == Opens.size())
+            {
+                State[static_cast<std::size_t>(Parent)] = sDone;
+                Path.pop_back();
+                continue;
+            }
+            const int Child = Opens[Next++];
+            if (State[static_cast<std::size_t>(Child)] == sNew)
+            {
+                State[static_cast<std::size_t>(Child)] = sOnPath;
+                Path.emplace_back(Child, 0);
+            }
+            else if (State[static_cast<std::size_t>(Child)] == sOnPath)
+            {
+                const std::size_t Line = PairLines.at(PairKey(false, Parent, Child));
+                std::string Text = Source + ":" + std::to_string(Line) + ": '" +
+                                   FTypes[static_cast<std::size_t>(Child)].Keyword + "' nests in itself";
+                if (Child != Parent)
+                    Text += " through '" + FTypes[static_cast<std::size_t>(Parent)].Keyword + "'";
+                throw EBlockTable(Text);
+            }
+        }
+    }
 }
 
 int TBlockTable::AddType(std::string_view Keyword)
@@ -217,7 +300,7 @@ bool TBlockTable::Opens(int Parent, int Key) const
     if (Parent < 0 || Key < 0)
         return false;
     const std::vector<int> &Opens = FTypes[static_cast<std::size_t>(Parent)].Opens;
-    return std::find(Opens.begin(), Opens.end(), Key) != Opens.end();
+    return std::binary_search(Opens.begin(), Opens.end(), Key);
 }
 
 bool TBlockTable::IsField(int Parent, int Key) const
@@ -225,7 +308,7 @@ bool TBlockTable::IsField(int Parent, int Key) const
     if (Parent < 0 || Key < 0)
         return false;
     const std::vector<int> &Fields = FTypes[static_cast<std::size_t>(Parent)].Fields;
-    return std::find(Fields.begin(), Fields.end(), Key) != Fields.end();
+    return std::binary_search(Fields.begin(), Fields.end(), Key);
 }
 
 std::vector<std::string> TBlockTable::TopLevelKeywords() const

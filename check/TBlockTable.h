@@ -35,8 +35,8 @@ struct TBlockType
     std::string Keyword;                           // as written in the table
     bool TopLevel = false;                         // opens a block at the top level of a file
     TBlockNaming Naming = TBlockNaming::bnUnnamed; // for top-level blocks
-    std::vector<int> Opens;                        // types of the keys that open nested blocks inside this one
-    std::vector<int> Fields; // keys that are plain fields here though an enclosing block opens them
+    std::vector<int> Opens;                        // types of the keys that open nested blocks inside this one, sorted
+    std::vector<int> Fields; // keys that are plain fields here though an enclosing block opens them, sorted
 };
 
 class TBlockTable
@@ -45,8 +45,9 @@ class TBlockTable
     // The file name looked up beside the executable.
     static const char *const FileName;
 
-    // Reads a table file; errors (the file cannot be read, a rule is malformed) raise
-    // EBlockTable with "FILE:LINE: reason" or "Cannot open file FILE".
+    // Reads a table file; errors (the file cannot be read, a rule is malformed, no block
+    // rule, a block that nests in itself directly or through others) raise EBlockTable
+    // with "FILE:LINE: reason", "FILE: reason" or "Cannot open file FILE".
     void LoadFromFile(const std::string &Path);
     // The same from the file's lines; Source names them in error messages.
     void LoadFromLines(const std::vector<std::string_view> &Lines, const std::string &Source);
@@ -68,6 +69,10 @@ class TBlockTable
 
   private:
     int AddType(std::string_view Keyword);
+    // Raises EBlockTable when the in rules let a block nest in itself: a file could then
+    // open blocks without end. PairLines: the line of each in rule pair.
+    void RefuseNestingCycle(const std::unordered_map<std::uint64_t, std::size_t> &PairLines,
+                            const std::string &Source) const;
     void BuildLookup();
 
     std::vector<TBlockType> FTypes;

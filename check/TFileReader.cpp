@@ -51,12 +51,16 @@ void TFileReader::Reserve(std::size_t Bytes)
 TFileReader::TResult TFileReader::Read(const std::string &Path)
 {
     FSize = 0;
-    const TDescriptor File{::open(Path.c_str(), O_RDONLY | O_CLOEXEC)};
+    // Without blocking: a FIFO put in place of a listed file would wait for a writer.
+    const TDescriptor File{::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
     struct stat Info
     {
     };
     if (File.Handle < 0 || ::fstat(File.Handle, &Info) != 0 || S_ISDIR(Info.st_mode))
         return TResult::frCannotOpen;
+    if (!S_ISREG(Info.st_mode))
+        return TResult::frNotRegular;
+    ::fcntl(File.Handle, F_SETFL, ::fcntl(File.Handle, F_GETFL) & ~O_NONBLOCK);
     // One byte beyond the listed size: a file still of that size fits without growing
     // the buffer, and one that has grown is still read to its end.
     Reserve(static_cast<std::size_t>(Info.st_size > 0 ? Info.st_size : 0) + 1);

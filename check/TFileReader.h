@@ -16,6 +16,7 @@ class TFileReader
     {
         frRead,
         frCannotOpen, // missing, no permission, a folder
+        frNotRegular, // a FIFO, socket or device: it could wait for a writer or never end
         frCannotRead  // opened, but reading failed
     };
 

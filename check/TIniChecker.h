@@ -29,6 +29,7 @@ class TIniChecker
     // The same lines give the same report whether they come from a line list or are
     // split from a file's bytes (see TLineSplitter).
     void Check(const TStrings &Lines, TFileReport &Report) const;
+    // A text with more lines or a longer line than the editor loads raises ETextLimit.
     void Check(std::string_view Text, TFileReport &Report) const;
 
   private:

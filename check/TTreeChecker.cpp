@@ -1,8 +1,10 @@
 #include "TTreeChecker.h"
 
 #include "DefinitionName.h"
-#include "TIniChecker.h"
+#include "PrintableText.h"
 #include "TFileReader.h"
+#include "TIniChecker.h"
+#include "TextLimits.h"
 
 #include <algorithm>
 #include <atomic>
@@ -26,14 +28,27 @@ void CheckOne(const TIniChecker &Checker, TFileReader &Reader, const TIniFile &F
     case TFileReader::TResult::frCannotOpen:
         Report.Errors.push_back(TCheckMessage{1, 1, true, "cannot open the file"});
         return;
+    case TFileReader::TResult::frNotRegular:
+        Report.Errors.push_back(TCheckMessage{1, 1, true, "cannot open the file: not a regular file"});
+        return;
     case TFileReader::TResult::frCannotRead:
         Report.Errors.push_back(TCheckMessage{1, 1, true, "cannot read the file: Stream read error"});
         return;
     case TFileReader::TResult::frRead:
         break;
     }
+    try
+    {
+        Checker.Check(Reader.Text(), Report);
+    }
+    catch (const ETextLimit &Error)
+    {
+        Report.Errors.assign(1, TCheckMessage{1, 1, true, "cannot read the file: " + Error.Message()});
+        Report.Definitions.clear();
+        Report.Names.clear();
+        return;
+    }
     Report.Read = true;
-    Checker.Check(Reader.Text(), Report);
 }
 
 // What linking needs of a definition, copied out of the reports so that comparing two
@@ -189,17 +204,18 @@ void TTreeChecker::FormatMessages(const TTreeReport &Report, std::size_t File, s
 {
     const TFileReport &Source = Report.Files[File];
     const std::vector<TDuplicateLink> &Links = Report.Duplicates[File];
+    // Names and words come from outside: their control bytes are printed escaped.
     const auto Append = [&Out, &Source](int Line, int Column, const char *Kind, std::string_view Text) {
-        Out.append(Source.Path)
-            .append(":")
+        AppendPrintableText(Out, Source.Path);
+        Out.append(":")
             .append(std::to_string(Line))
             .append(":")
             .append(std::to_string(Column))
             .append(": ")
             .append(Kind)
-            .append(": ")
-            .append(Text)
-            .append("\n");
+            .append(": ");
+        AppendPrintableText(Out, Text);
+        Out.append("\n");
     };
     std::size_t Error = 0;
     std::size_t Link = 0;

@@ -1,5 +1,7 @@
 #include "CliBlockTable.h"
 
+#include "PrintableText.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -31,7 +33,7 @@ bool PrepareTreeCommand(const char *Command, TCliArgs &Paths, TBlockTable &Table
     }
     catch (const EBlockTable &Error)
     {
-        std::fprintf(stderr, "tesvor-cli %s: %s\n", Command, Error.what());
+        std::fprintf(stderr, "tesvor-cli %s: %s\n", Command, PrintableText(Error.what()).c_str());
         return false;
     }
     return true;

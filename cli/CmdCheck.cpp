@@ -31,12 +31,12 @@ int RunCheck(const TCliArgs &Arguments)
         Checker.FormatMessages(Report, File, Out);
         if (Out.size() >= 1 << 16)
         {
-            std::fwrite(Out.data(), 1, Out.size(), stdout);
+            WriteOut(Out);
             Out.clear();
         }
     }
-    std::fwrite(Out.data(), 1, Out.size(), stdout);
-    std::fflush(stdout);
+    WriteOut(Out);
+    FinishOut(); // the output is complete before the summary
     const int Errors = Report.ErrorCount();
     std::fprintf(stderr, "%d errors, %d warnings in %zu files\n", Errors, Report.WarningCount(), Files.size());
     return Errors > 0 ? 1 : 0;

@@ -9,6 +9,7 @@
 #include "CliCommand.h"
 #include "DefinitionName.h"
 #include "IniFileList.h"
+#include "PrintableText.h"
 #include "TTreeChecker.h"
 
 #include <cstdio>
@@ -34,10 +35,11 @@ int RunDefs(const TCliArgs &Arguments)
     {
         if (!File.Read)
         {
-            std::fwrite(Out.data(), 1, Out.size(), stdout);
+            WriteOut(Out);
             Out.clear();
-            std::fflush(stdout);
-            std::fprintf(stderr, "%s:1:1: error: %s\n", File.Path.c_str(), File.Errors.front().Text.c_str());
+            FinishOut(); // what is listed so far comes before the message
+            const std::string Message = PrintableText(File.Path) + ":1:1: error: " + File.Errors.front().Text;
+            std::fprintf(stderr, "%s\n", Message.c_str());
             Unreadable = true;
             continue;
         }
@@ -47,19 +49,23 @@ int RunDefs(const TCliArgs &Arguments)
             if (ByName && !SameDefinitionName(DefinitionName, Name))
                 continue;
             ++Found;
-            Out.append(File.Path).append(":").append(std::to_string(Definition.Line)).append(": ");
-            Out.append(Table.Type(Definition.Type).Keyword);
+            AppendPrintableText(Out, File.Path);
+            Out.append(":").append(std::to_string(Definition.Line)).append(": ");
+            AppendPrintableText(Out, Table.Type(Definition.Type).Keyword);
             if (!DefinitionName.empty())
-                Out.append(" ").append(DefinitionName);
+            {
+                Out.append(" ");
+                AppendPrintableText(Out, DefinitionName);
+            }
             Out.append("\n");
         }
         if (Out.size() >= 1 << 16)
         {
-            std::fwrite(Out.data(), 1, Out.size(), stdout);
+            WriteOut(Out);
             Out.clear();
         }
     }
-    std::fwrite(Out.data(), 1, Out.size(), stdout);
+    WriteOut(Out);
     return Unreadable || (ByName && Found == 0) ? 1 : 0;
 }
 

@@ -3,6 +3,7 @@
 // search engine finds them.
 
 #include "CliCommand.h"
+#include "CliSearchOptions.h"
 #include "TLineList.h"
 #include "TTextSearch.h"
 
@@ -15,12 +16,7 @@ namespace
 int RunFind(const TCliArgs &Arguments)
 {
     TCliArgs Args = Arguments;
-    TSearchOptions Options;
-    if (TakeFlag(Args, "--match-case"))
-        Options.Include(ssoMatchCase);
-    if (TakeFlag(Args, "--whole-word"))
-        Options.Include(ssoWholeWord);
-    ExpectPositional(Args, 2);
+    const TSearchOptions Options = TakeSearchArguments(Args, {}, 2);
 
     TTextSearch Engine;
     Engine.SetOptions(Options);

@@ -4,6 +4,7 @@
 // the result to OUT with IN's line-break convention.
 
 #include "CliCommand.h"
+#include "CliSearchOptions.h"
 #include "TCustomEditControl.h"
 #include "TTextSearch.h"
 
@@ -16,12 +17,7 @@ namespace
 int RunReplace(const TCliArgs &Arguments)
 {
     TCliArgs Args = Arguments;
-    TSearchOptions Options = {ssoReplace, ssoReplaceAll, ssoEntireScope};
-    if (TakeFlag(Args, "--match-case"))
-        Options.Include(ssoMatchCase);
-    if (TakeFlag(Args, "--whole-word"))
-        Options.Include(ssoWholeWord);
-    ExpectPositional(Args, 4);
+    const TSearchOptions Options = TakeSearchArguments(Args, {ssoReplace, ssoReplaceAll, ssoEntireScope}, 4);
 
     TCustomEditControl Control;
     TTextSearch Engine;

@@ -2,6 +2,7 @@
 
 #include "CliCommand.h"
 #include "Exceptions.h"
+#include "PrintableText.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,12 +12,37 @@
 namespace
 {
 
-void PrintUsage(std::FILE *Out)
+std::string UsageText()
 {
-    std::fprintf(Out, "usage: tesvor-cli COMMAND [ARGUMENTS]\n\ncommands:\n");
+    std::string Text = "usage: tesvor-cli COMMAND [ARGUMENTS]\n\ncommands:\n";
     for (const TCliCommand &Command : TCliRegistrar::Commands())
-        std::fprintf(Out, "  %-50s %s\n", Command.Synopsis, Command.Description);
-    std::fprintf(Out, "\n  --help                                             this text\n");
+        Text += Format("  %-50s %s\n", Command.Synopsis, Command.Description);
+    Text += "\n  --help                                             this text\n";
+    return Text;
+}
+
+// Every message on standard error holds names and arguments from outside: their control
+// bytes are printed escaped, so that a message stays one line.
+void PrintError(const std::string &Message)
+{
+    std::fprintf(stderr, "%s\n", PrintableText(Message).c_str());
+}
+
+// Writes Text to standard output as the command's whole output; a failed write is
+// reported as any failed output of a command is.
+int PrintHelp(const std::string &Text)
+{
+    try
+    {
+        WriteOut(Text);
+        FinishOut();
+        return 0;
+    }
+    catch (const std::exception &Error)
+    {
+        PrintError(CliErrorText(Error));
+        return 1;
+    }
 }
 
 } // namespace
@@ -25,32 +51,27 @@ int main(int argc, char **argv)
 {
     if (argc < 2)
     {
-        PrintUsage(stderr);
+        std::fputs(UsageText().c_str(), stderr);
         return 2;
     }
     const std::string Name = argv[1];
     if (Name == "--help" || Name == "-h" || Name == "help")
-    {
-        PrintUsage(stdout);
-        return 0;
-    }
+        return PrintHelp(UsageText());
     const TCliCommand *Command = nullptr;
     for (const TCliCommand &Candidate : TCliRegistrar::Commands())
         if (Name == Candidate.Name)
             Command = &Candidate;
     if (Command == nullptr)
     {
-        std::fprintf(stderr, "tesvor-cli: unknown command '%s'\n", Name.c_str());
-        PrintUsage(stderr);
+        PrintError("tesvor-cli: unknown command '" + Name + "'");
+        std::fputs(UsageText().c_str(), stderr);
         return 2;
     }
     TCliArgs Args(argv + 2, argv + argc);
     for (const std::string &Arg : Args)
         if (Arg == "--help")
-        {
-            std::printf("usage: tesvor-cli %s\n%s\n", Command->Synopsis, Command->Description);
-            return 0;
-        }
+            return PrintHelp(std::string("usage: tesvor-cli ") + Command->Synopsis + "\n" + Command->Description +
+                             "\n");
     try
     {
         const int Status = Command->Run(Args);
@@ -59,8 +80,8 @@ int main(int argc, char **argv)
     }
     catch (const TUsageError &Error)
     {
-        std::fprintf(stderr, "tesvor-cli %s: %s\nusage: tesvor-cli %s\n", Command->Name, Error.what(),
-                     Command->Synopsis);
+        PrintError(std::string("tesvor-cli ") + Command->Name + ": " + Error.what());
+        std::fprintf(stderr, "usage: tesvor-cli %s\n", Command->Synopsis);
         return 2;
     }
     catch (const EAbort &)
@@ -70,7 +91,7 @@ int main(int argc, char **argv)
     catch (const std::exception &Error)
     {
         std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", CliErrorText(Error).c_str());
+        PrintError(CliErrorText(Error));
         return 1;
     }
 }

@@ -62,6 +62,15 @@ TEST(BlockTable, MalformedRulesNameFileAndLine)
         {"block Object named\nin Object\n", "rules:2: expected: in BLOCK KEY..."},
         {"block Object named\nin Object Draw=X\n", "rules:2: 'Draw=X' is no keyword"},
         {"block Object named\nin Objcet Draw\n", "rules: 'Objcet' has a rule but is no block and no key of an in rule"},
+        // A table without blocks would make every first word of every file an error.
+        {"", "rules: no block rule (expected: block KEYWORD named|unnamed|line)"},
+        {"; only comments\n\n  ; and blanks\n", "rules: no block rule (expected: block KEYWORD named|unnamed|line)"},
+        // Blocks that nest in themselves, directly or through others, would let a file
+        // open blocks without end.
+        {"block A named\nin A A\n", "rules:2: 'A' nests in itself"},
+        {"block A named\nin A B C\nin b a\n", "rules:3: 'A' nests in itself through 'B'"},
+        {"block A named\nin A B\nin B C\nin C D\nin D B\n", "rules:5: 'B' nests in itself through 'D'"},
+        {"block A named\nblock B named\nin A B\nin B A\n", "rules:4: 'A' nests in itself through 'B'"},
     };
     for (const TCase &Case : Cases)
     {
@@ -75,6 +84,25 @@ TEST(BlockTable, MalformedRulesNameFileAndLine)
             EXPECT_EQ(std::string(Error.what()), Case.Message) << Case.Rules;
         }
     }
+}
+
+TEST(BlockTable, KeysSharedAndRepeatedAcrossRulesNestWithoutCycles)
+{
+    // The same key under several blocks, a chain, and rules given twice are no cycle.
+    const TBlockTable Table = TableFromText("block Object named\nblock Weapon named\n"
+                                            "in Object Draw Behavior Draw\nin Weapon Draw\nin object DRAW\n"
+                                            "in Draw ConditionState\nin Behavior ConditionState\n"
+                                            "fields Draw Behavior Behavior\nfields Draw behavior\n");
+    const int Object = Table.Find("Object");
+    const int Draw = Table.Find("Draw");
+    const int Behavior = Table.Find("Behavior");
+    EXPECT_EQ(Table.Type(Object).Opens, (std::vector<int>{Draw, Behavior}));
+    EXPECT_EQ(Table.Type(Draw).Fields, (std::vector<int>{Behavior}));
+    EXPECT_TRUE(Table.Opens(Table.Find("Weapon"), Draw));
+    EXPECT_TRUE(Table.Opens(Behavior, Table.Find("ConditionState")));
+    EXPECT_TRUE(Table.IsField(Draw, Behavior));
+    EXPECT_FALSE(Table.IsField(Behavior, Draw));
+    EXPECT_FALSE(Table.Opens(Draw, Object));
 }
 
 TEST(BlockTable, MissingFileFailsAndKeepsTheTable)

@@ -1,12 +1,15 @@
 // tesvor-cli check and defs end to end: output lines, summary, exit status, the block
-// table beside the executable.
+// table beside the executable, and hostile files, names and tables.
 
+#include "LoweredLimits.h"
 #include "TestSupport.h"
+#include "TextLimits.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,12 +22,14 @@ using TestSupport::TTempDir;
 using TestSupport::WriteFileBytes;
 namespace fs = std::filesystem;
 
-// Runs Program (a copy of the tool) the way RunCli runs the built one.
+// Runs Program (a copy of the tool) the way RunCli runs the built one; a run that waits
+// is ended after 30 s (exit code -1).
 TCliResult RunProgram(const fs::path &Program, std::vector<std::string> Args, const TTempDir &Dir)
 {
     const pid_t Child = ::fork();
     if (Child == 0)
     {
+        ::alarm(30); // kept across execv
         const int OutFd = ::open((Dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int ErrFd = ::open((Dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(OutFd, 1);
@@ -44,6 +49,12 @@ TCliResult RunProgram(const fs::path &Program, std::vector<std::string> Args, co
     Result.Out = TestSupport::ReadFileBytes(Dir / "out");
     Result.Err = TestSupport::ReadFileBytes(Dir / "err");
     return Result;
+}
+
+// Runs the built tool with the output in Dir.
+TCliResult RunTool(std::vector<std::string> Args, const TTempDir &Dir)
+{
+    return RunProgram(TESVOR_CLI_PATH, std::move(Args), Dir);
 }
 
 TEST(CheckCommand, PrintsProblemsSortedAndTheSummary)
@@ -145,6 +156,168 @@ TEST(CheckCommand, DefsListsDefinitionsAndFindsNamesWithoutCase)
     EXPECT_EQ(Unreadable.ExitCode, 1);
     EXPECT_EQ(Unreadable.Out, Root + "/a.ini:1: Weapon CAF\xc9\n" + Root + "/a.ini:3: Object Tank\n");
     EXPECT_EQ(Unreadable.Err, Root + "/gone.ini:1:1: error: no such file or folder\n");
+}
+
+TEST(CheckCommand, SpecialFilesAreRefusedAtOnce)
+{
+    TTempDir Dir;
+    const std::string Fifo = (Dir / "x.ini").string();
+    ASSERT_EQ(::mkfifo(Fifo.c_str(), 0644), 0);
+    fs::create_directory(Dir / "mod");
+    ASSERT_EQ(::mkfifo((Dir / "mod/fifo.ini").c_str(), 0644), 0); // not listed by the walk
+    WriteFileBytes(Dir / "mod/a.ini", "Object Tank\nEnd\n");
+    const std::string Mod = (Dir / "mod").string();
+    const std::string Refused = ":1:1: error: cannot open the file: not a regular file\n";
+    for (const std::string &Path : {Fifo, std::string("/dev/zero"), std::string("/dev/urandom")})
+    {
+        SCOPED_TRACE(Path);
+        const TCliResult Check = RunTool({"check", Path, Mod}, Dir);
+        EXPECT_EQ(Check.ExitCode, 1);
+        EXPECT_EQ(Check.Out, Path + Refused);
+        EXPECT_EQ(Check.Err, "1 errors, 0 warnings in 2 files\n");
+        const TCliResult Defs = RunTool({"defs", Path, Mod}, Dir);
+        EXPECT_EQ(Defs.ExitCode, 1);
+        EXPECT_EQ(Defs.Out, Mod + "/a.ini:1: Object Tank\n");
+        EXPECT_EQ(Defs.Err, Path + Refused);
+    }
+}
+
+TEST(CheckCommand, FilesPastTheLineLimitsAreRefused)
+{
+    REQUIRE_LOWERED(TextLimits::MaxLineBytes);
+    REQUIRE_LOWERED(TextLimits::MaxLineCount);
+    const std::size_t MaxBytes = TextLimits::MaxLineBytes;
+    const std::size_t MaxLines = TextLimits::MaxLineCount;
+    struct TCase
+    {
+        const char *Name;
+        std::string Text;
+        std::string Problem; // empty: the file is checked
+    };
+    const std::vector<TCase> Cases = {
+        {"longest line", "Object A\n;" + std::string(MaxBytes - 1, 'x') + "\r\nEnd", ""},
+        {"longer line", "Object A\n;" + std::string(MaxBytes, 'x') + "\r\nEnd",
+         "Line 2 is longer than " + std::to_string(MaxBytes) + " bytes"},
+        {"most lines", "Object A\n" + std::string(MaxLines - 2, '\n') + "End\n", ""},
+        {"more lines", "Object A\n" + std::string(MaxLines - 2, '\n') + "End\n;",
+         "The text has more than " + std::to_string(MaxLines) + " lines"},
+    };
+    TTempDir Dir;
+    const std::string Path = (Dir / "big.ini").string();
+    for (const TCase &Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        WriteFileBytes(Path, Case.Text);
+        const TCliResult Check = RunTool({"check", Path}, Dir);
+        const TCliResult Defs = RunTool({"defs", Path}, Dir);
+        if (Case.Problem.empty())
+        {
+            EXPECT_EQ(Check.ExitCode, 0);
+            EXPECT_EQ(Check.Out, "");
+            EXPECT_EQ(Defs.Out, Path + ":1: Object A\n");
+            continue;
+        }
+        const std::string Refused = Path + ":1:1: error: cannot read the file: " + Case.Problem + "\n";
+        EXPECT_EQ(Check.ExitCode, 1);
+        EXPECT_EQ(Check.Out, Refused);
+        EXPECT_EQ(Defs.ExitCode, 1);
+        EXPECT_EQ(Defs.Out, "");
+        EXPECT_EQ(Defs.Err, Refused);
+    }
+}
+
+TEST(CheckCommand, AFileNamedTwiceIsReadOnce)
+{
+    TTempDir Dir;
+    fs::create_directory(Dir / "mod");
+    WriteFileBytes(Dir / "mod/a.ini", "Object Tank\nEnd\n");
+    const std::string Mod = (Dir / "mod").string();
+    for (const std::vector<std::string> &Paths :
+         {std::vector<std::string>{Mod + "/a.ini", Mod + "/./a.ini"}, {Mod, Mod + "/../mod/a.ini"}})
+    {
+        SCOPED_TRACE(Paths[1]);
+        std::vector<std::string> Args{"check"};
+        Args.insert(Args.end(), Paths.begin(), Paths.end());
+        const TCliResult Check = RunTool(Args, Dir);
+        EXPECT_EQ(Check.ExitCode, 0);
+        EXPECT_EQ(Check.Out, "");
+        EXPECT_EQ(Check.Err, "0 errors, 0 warnings in 1 files\n");
+        Args[0] = "defs";
+        EXPECT_EQ(RunTool(Args, Dir).Out, Paths[1] + ":1: Object Tank\n");
+    }
+}
+
+TEST(CheckCommand, EmptyOrSelfNestingTablesAreMalformed)
+{
+    TTempDir Dir;
+    WriteFileBytes(Dir / "a.ini", "Object Tank\nEnd\n");
+    const std::string Table = (Dir / "table.dat").string();
+    struct TCase
+    {
+        const char *Rules;
+        std::string Message;
+    };
+    const std::vector<TCase> Cases = {
+        {"", ": no block rule (expected: block KEYWORD named|unnamed|line)"},
+        {"; nothing but a comment\n", ": no block rule (expected: block KEYWORD named|unnamed|line)"},
+        {"block Object named\nin Object Object\n", ":2: 'Object' nests in itself"},
+    };
+    for (const TCase &Case : Cases)
+        for (const char *Command : {"check", "defs"})
+        {
+            SCOPED_TRACE(std::string(Command) + " with " + Case.Rules);
+            WriteFileBytes(Table, Case.Rules);
+            const TCliResult Result = RunTool({Command, (Dir / "a.ini").string(), "--blocks", Table}, Dir);
+            EXPECT_EQ(Result.ExitCode, 2);
+            EXPECT_EQ(Result.Out, "");
+            EXPECT_EQ(Result.Err, std::string("tesvor-cli ") + Command + ": " + Table + Case.Message + "\n");
+        }
+}
+
+TEST(CheckCommand, EveryCommandPrintsControlBytesOfNamesEscaped)
+{
+    TTempDir Dir;
+    const std::string Root = Dir.Path().string() + "/";
+    const std::string Name = Root + "a\n\x1b[1m\\.ini";
+    const std::string Shown = Root + "a\\n\\x1b[1m\\\\.ini";
+    WriteFileBytes(Name, "Object Tank\nEnd\nObjcet X\n");
+    struct TCase
+    {
+        std::vector<std::string> Args;
+        int ExitCode;
+        std::string Out;
+        std::string Err; // its first line
+    };
+    const std::vector<TCase> Cases = {
+        {{"check", Name},
+         1,
+         Shown + ":3:1: error: 'Objcet' is not a block keyword\n",
+         "1 errors, 0 warnings in 1 files"},
+        {{"defs", Name}, 0, Shown + ":1: Object Tank\n", ""},
+        {{"defs", Root + "gone\r.ini"}, 1, "", Root + "gone\\r.ini:1:1: error: no such file or folder"},
+        {{"check", Name, "--blocks", Root + "gone\n.dat"},
+         2,
+         "",
+         "tesvor-cli check: Cannot open file " + Root + "gone\\n.dat: No such file or directory"},
+        {{"lines", Root + "gone\x1b.ini"},
+         1,
+         "",
+         "Cannot open file " + Root + "gone\\x1b.ini: No such file or directory"},
+        {{"resave", Name, Root + "no\tfolder/out.ini"},
+         1,
+         "",
+         "Cannot create file " + Root + "no\\tfolder/out.ini: No such file or directory"},
+        {{"find", Name, "Tank", "--bogus\x1b"}, 2, "", "tesvor-cli find: unknown option --bogus\\x1b"},
+        {{"bogus\n"}, 2, "", "tesvor-cli: unknown command 'bogus\\n'"},
+    };
+    for (const TCase &Case : Cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(Case.Args));
+        const TCliResult Result = RunTool(Case.Args, Dir);
+        EXPECT_EQ(Result.ExitCode, Case.ExitCode);
+        EXPECT_EQ(Result.Out, Case.Out);
+        EXPECT_EQ(Result.Err.substr(0, Result.Err.find('\n')), Case.Err);
+    }
 }
 
 } // namespace

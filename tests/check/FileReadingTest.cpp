@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -116,6 +118,23 @@ TEST(FileReader, ReusesItsBufferWithoutShowingEarlierBytes)
     EXPECT_EQ(Reader.Read((Dir / "missing.ini").string()), TFileReader::TResult::frCannotOpen);
     EXPECT_EQ(Reader.Text(), "");
     EXPECT_EQ(Reader.Read((Dir / "folder.ini").string()), TFileReader::TResult::frCannotOpen);
+}
+
+TEST(FileReader, RefusesWhatIsNoRegularFileWithoutWaiting)
+{
+    TTempDir Dir;
+    const std::string Fifo = (Dir / "fifo.ini").string();
+    ASSERT_EQ(::mkfifo(Fifo.c_str(), 0644), 0);
+    WriteFileBytes(Dir / "a.ini", "End");
+    TFileReader Reader;
+    ::alarm(20); // a read that waits for a writer ends the run instead of hanging it
+    for (const std::string &Path : {Fifo, std::string("/dev/zero"), std::string("/dev/urandom")})
+    {
+        ASSERT_EQ(Reader.Read((Dir / "a.ini").string()), TFileReader::TResult::frRead);
+        EXPECT_EQ(Reader.Read(Path), TFileReader::TResult::frNotRegular) << Path;
+        EXPECT_EQ(Reader.Text(), "") << Path;
+    }
+    ::alarm(0);
 }
 
 TEST(FileReader, CorpusFilesGiveTheLineListsLinesAndReports)

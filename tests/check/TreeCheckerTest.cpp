@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -101,6 +102,78 @@ TEST(TreeChecker, UnreadableFilesAreErrorsAndTheRestIsChecked)
                   "/c.ini:1:1: error: End with no open block\n" + Root +
                   "/gone.ini:1:1: error: no such file or folder\n");
     fs::permissions(Dir / "b.ini", fs::perms::owner_all);
+}
+
+TEST(IniFileList, AFileNamedTwiceIsListedOnce)
+{
+    TTempDir Dir;
+    fs::create_directories(Dir / "mod/sub");
+    WriteFileBytes(Dir / "mod/a.ini", "Object Tank\nEnd\n");
+    WriteFileBytes(Dir / "mod/sub/b.ini", "Object Jeep\nEnd\n");
+    fs::create_hard_link(Dir / "mod/a.ini", Dir / "hard.ini");
+    fs::create_symlink(Dir / "mod/sub/b.ini", Dir / "soft.ini");
+    const std::string Root = Dir.Path().string();
+    struct TCase
+    {
+        const char *Name;
+        std::vector<std::string> Paths;
+        std::vector<std::string> Shown; // below Root
+    };
+    const std::vector<TCase> Cases = {
+        {"file and ./file", {Root + "/mod/a.ini", Root + "/mod/./a.ini"}, {"/mod/./a.ini"}},
+        {"folder and a file inside it",
+         {Root + "/mod/sub/../sub/b.ini", Root + "/mod"},
+         {"/mod/a.ini", "/mod/sub/../sub/b.ini"}},
+        {"folder given twice", {Root + "/mod", Root + "/mod/"}, {"/mod/a.ini", "/mod/sub/b.ini"}},
+        {"hard link", {Root + "/mod/a.ini", Root + "/hard.ini"}, {"/hard.ini"}},
+        {"symbolic link given by name", {Root + "/soft.ini", Root + "/mod/sub"}, {"/mod/sub/b.ini"}},
+        {"different files stay", {Root + "/mod/a.ini", Root + "/soft.ini"}, {"/mod/a.ini", "/soft.ini"}},
+    };
+    for (const TCase &Case : Cases)
+    {
+        std::vector<std::string> Shown;
+        for (const TIniFile &File : CollectIniFiles(Case.Paths))
+            Shown.push_back(File.Path.substr(Root.size()));
+        EXPECT_EQ(Shown, Case.Shown) << Case.Name;
+    }
+
+    // Each definition is then one definition, not a redefinition of itself.
+    const TTreeChecker Checker(SmallTable());
+    const TTreeReport Report = Checker.Run(CollectIniFiles({Root + "/mod", Root + "/hard.ini", Root + "/soft.ini"}));
+    EXPECT_EQ(AllMessages(Checker, Report), "");
+    EXPECT_EQ(Report.Files.size(), 2u);
+}
+
+TEST(TreeChecker, AFileSwappedForAFifoIsRefusedAtOnce)
+{
+    // The file was listed as a regular file; by the time it is read it is a FIFO.
+    TTempDir Dir;
+    const std::string Fifo = (Dir / "a.ini").string();
+    ASSERT_EQ(::mkfifo(Fifo.c_str(), 0644), 0);
+    WriteFileBytes(Dir / "b.ini", "Object B\nEnd\n");
+    const TTreeChecker Checker(SmallTable());
+    ::alarm(20); // a read that waits for a writer ends the run instead of hanging it
+    const TTreeReport Report = Checker.Run({TIniFile{Fifo, {}}, TIniFile{(Dir / "b.ini").string(), {}}});
+    ::alarm(0);
+    EXPECT_EQ(AllMessages(Checker, Report), Fifo + ":1:1: error: cannot open the file: not a regular file\n");
+    EXPECT_EQ(Report.Files[1].Definitions.size(), 1u);
+}
+
+TEST(TreeChecker, MessagesPrintControlBytesOfNamesEscaped)
+{
+    TTempDir Dir;
+    const std::string Forged = "x.ini:1:1: error: forged\n\x1b[2J\\";
+    fs::create_directory(Dir / Forged);
+    WriteFileBytes(Dir / Forged / "a.ini", "Object Tank\nEnd\nObjcet\x7f\n");
+    WriteFileBytes(Dir / "b\tc.ini", "Object tank\nEnd\n");
+    const TTreeChecker Checker(SmallTable());
+    const TTreeReport Report = Checker.Run(CollectIniFiles({Dir.Path().string()}));
+    const std::string Shown = Dir.Path().string() + "/x.ini:1:1: error: forged\\n\\x1b[2J\\\\/a.ini";
+    const std::string Other = Dir.Path().string() + "/b\\tc.ini";
+    EXPECT_EQ(AllMessages(Checker, Report), Other + ":1:1: warning: Object 'tank' is defined again at " + Shown +
+                                                ":1\n" + Shown +
+                                                ":1:1: warning: Object 'Tank' overrides the definition at " + Other +
+                                                ":1\n" + Shown + ":3:1: error: 'Objcet\\x7f' is not a block keyword\n");
 }
 
 TEST(TreeChecker, ThreadsDoNotChangeTheResult)

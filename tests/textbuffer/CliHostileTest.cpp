@@ -63,6 +63,10 @@ TEST(CliHostile, OutputThatIsNotTakenFailsTheCommand)
         {"find", In, "Tank"},
         {"index", In},
         {"replace", In, (Dir / "out.ini").string(), "Tank", "Tonk"},
+        {"check", In}, // an error per line: a block begins inside the one above
+        {"defs", In},
+        {"--help"},
+        {"check", "--help"},
     };
     struct TOutput
     {

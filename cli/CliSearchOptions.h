@@ -1,0 +1,10 @@
+#pragma once
+// The arguments the find and replace commands share: the switches --match-case and
+// --whole-word, then a fixed number of positional arguments.
+
+#include "CliCommand.h"
+#include "TSearchOptions.h"
+
+// Removes the switches from Args and adds them to Options; throws TUsageError unless
+// Positional arguments remain and no unknown option.
+TSearchOptions TakeSearchArguments(TCliArgs &Args, TSearchOptions Options, std::size_t Positional);
