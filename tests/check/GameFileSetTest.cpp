@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -255,6 +256,61 @@ TEST(GameFileSet, GamePathsAndOverrideFiles)
         EXPECT_TRUE(TGameFileSet::IsMapOverride(Path)) << Path;
     for (const char *Path : {"amap.ini", "map.ini/x.ini", "map.ini.bak"})
         EXPECT_FALSE(TGameFileSet::IsMapOverride(Path)) << Path;
+}
+
+} // namespace
+
+namespace
+{
+
+// The sample mod read over the game, with the shipped table: each game path read once,
+// from the mod where it has the file, in the table's order.
+TEST(GameFileSetCorpus, ModOverGameReadsEachGamePathOnceInTheTablesOrder)
+{
+    TESVOR_REQUIRE_CORPUS();
+    TGameFileTable Table;
+    Table.LoadFromFile(TESVOR_GAME_FILES_FILE);
+    TGameFileSet Set(Table);
+    std::string Error;
+    const std::string Game = (TestSupport::CorpusDir() / "zerohour").string();
+    const std::string Mod = (TestSupport::CorpusDir() / "rotr").string();
+    ASSERT_TRUE(Set.Build({Game}, {Mod}, Error)) << Error;
+
+    std::set<std::string> ModPaths, ReadPaths;
+    std::vector<std::string> NotRead;
+    int LastRule = -1;
+    bool PastReadFiles = false;
+    for (const TGameFile &File : Set.Files())
+    {
+        SCOPED_TRACE(File.ShownPath);
+        ASSERT_FALSE(File.GamePath.empty());
+        const std::string Key = TGameFileTable::Key(File.GamePath);
+        if (File.Checked)
+            ModPaths.insert(Key);
+        if (File.Role != TGameFileRole::Read)
+        {
+            EXPECT_TRUE(File.Checked);
+            NotRead.push_back(File.GamePath);
+            PastReadFiles = true;
+            continue;
+        }
+        EXPECT_FALSE(PastReadFiles);
+        EXPECT_TRUE(ReadPaths.insert(Key).second) << "read twice";
+        const int Rule = Table.Find(File.GamePath);
+        EXPECT_GE(Rule, LastRule);
+        LastRule = Rule;
+    }
+    // Every game file the mod also has is read from the mod.
+    for (const TGameFile &File : Set.Files())
+        if (!File.Checked)
+            EXPECT_EQ(ModPaths.count(TGameFileTable::Key(File.GamePath)), 0u) << File.ShownPath;
+    EXPECT_EQ(ModPaths.size(), 502u);
+    // In the order of their shown paths (bytes).
+    const std::vector<std::string> ExpectedNotRead = {
+        "Data\\INI\\CommandMapDebug.ini",     "Data\\INI\\CommandMapDemo.ini",    "Data\\INI\\ControlBarResizer.ini",
+        "Data\\INI\\Default\\ButtonSets.ini", "Data\\INI\\Default\\Webpages.ini", "Data\\INI\\GameDataDebug.ini",
+        "Data\\INI\\MemoryPools.ini",         "Data\\INI\\TechBuildings.ini"};
+    EXPECT_EQ(NotRead, ExpectedNotRead);
 }
 
 } // namespace
