@@ -79,6 +79,40 @@ bool TGameFileSet::IsMapOverride(const std::string &Path)
     return SameWithoutCase(Name, "map.ini") || SameWithoutCase(Name, "solo.ini");
 }
 
+bool TGameFileSet::IsArchiveName(const std::string &Path)
+{
+    return EndsWithoutCase(Path, ".big");
+}
+
+bool TGameFileSet::AddArchive(const std::string &Path, bool Checked, std::vector<TCandidate> &Candidates,
+                              std::string &Error)
+{
+    TBigArchive Archive;
+    if (!Archive.Open(Path, Error))
+        return false;
+    const int ArchiveIndex = static_cast<int>(FArchives.size());
+    for (const TBigMember &Member : Archive.Members())
+    {
+        std::string GamePath = Member.Path;
+        std::replace(GamePath.begin(), GamePath.end(), '/', '\\');
+        const std::string Key = TGameFileTable::Key(GamePath);
+        if (Key.rfind("data\\ini\\", 0) != 0 || !EndsWithoutCase(Key, ".ini"))
+            continue;
+        TCandidate Candidate;
+        std::string Shown = GamePath;
+        std::replace(Shown.begin(), Shown.end(), '\\', '/');
+        Candidate.File.ShownPath = Path + "/" + Shown;
+        Candidate.File.GamePath = std::move(GamePath);
+        Candidate.File.Checked = Checked;
+        Candidate.File.Archive = ArchiveIndex;
+        Candidate.File.Offset = Member.Offset;
+        Candidate.File.Size = Member.Size;
+        Candidates.push_back(std::move(Candidate));
+    }
+    FArchives.push_back(std::move(Archive));
+    return true;
+}
+
 bool TGameFileSet::AddBase(const std::string &Base, std::vector<TCandidate> &Candidates, std::string &Error)
 {
     std::error_code StatusError;
@@ -88,34 +122,14 @@ bool TGameFileSet::AddBase(const std::string &Base, std::vector<TCandidate> &Can
         Error = Base + ": no such file or folder";
         return false;
     }
-    if (fs::is_regular_file(Status) && EndsWithoutCase(Base, ".big"))
+    if (fs::is_regular_file(Status) && IsArchiveName(Base))
     {
-        TBigArchive Archive;
         std::string Reason;
-        if (!Archive.Open(Base, Reason))
+        if (!AddArchive(Base, false, Candidates, Reason))
         {
             Error = Base + ": " + Reason;
             return false;
         }
-        const int ArchiveIndex = static_cast<int>(FArchives.size());
-        for (const TBigMember &Member : Archive.Members())
-        {
-            std::string GamePath = Member.Path;
-            std::replace(GamePath.begin(), GamePath.end(), '/', '\\');
-            const std::string Key = TGameFileTable::Key(GamePath);
-            if (Key.rfind("data\\ini\\", 0) != 0 || !EndsWithoutCase(Key, ".ini"))
-                continue;
-            TCandidate Candidate;
-            std::string Shown = GamePath;
-            std::replace(Shown.begin(), Shown.end(), '\\', '/');
-            Candidate.File.ShownPath = Base + "/" + Shown;
-            Candidate.File.GamePath = std::move(GamePath);
-            Candidate.File.Archive = ArchiveIndex;
-            Candidate.File.Offset = Member.Offset;
-            Candidate.File.Size = Member.Size;
-            Candidates.push_back(std::move(Candidate));
-        }
-        FArchives.push_back(std::move(Archive));
         return true;
     }
     if (!fs::is_directory(Status))
@@ -154,9 +168,30 @@ bool TGameFileSet::AddBase(const std::string &Base, std::vector<TCandidate> &Can
     return true;
 }
 
-void TGameFileSet::AddChecked(const std::vector<std::string> &Paths, std::vector<TCandidate> &Candidates) const
+void TGameFileSet::AddChecked(const std::vector<std::string> &Paths, std::vector<TCandidate> &Candidates)
 {
-    for (TIniFile &Found : CollectIniFiles(Paths))
+    // An archive given to check: its INI members are checked; one that cannot be read is
+    // a checked file with its problem.
+    std::vector<std::string> Others;
+    for (const std::string &Path : Paths)
+    {
+        std::error_code StatusError;
+        if (!IsArchiveName(Path) || !fs::is_regular_file(Path, StatusError))
+        {
+            Others.push_back(Path);
+            continue;
+        }
+        std::string Reason;
+        if (!AddArchive(Path, true, Candidates, Reason))
+        {
+            TCandidate Candidate;
+            Candidate.File.Checked = true;
+            Candidate.File.ShownPath = Path;
+            Candidate.File.Problem = "cannot read the archive: " + Reason;
+            Candidates.push_back(std::move(Candidate));
+        }
+    }
+    for (TIniFile &Found : CollectIniFiles(Others))
     {
         TCandidate Candidate;
         Candidate.File.Checked = true;

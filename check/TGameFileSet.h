@@ -4,7 +4,8 @@
 //
 // Bases come first, in load order: each is a folder holding Data/INI, a Data/INI folder
 // itself, or a .big archive (members under Data\INI). The checked PATHs follow, files or
-// folders as `check` takes them (folders searched for *.ini). Each file's game path is
+// folders as `check` takes them (folders searched for *.ini), or .big archives whose INI
+// members are checked. Each file's game path is
 // its path from Data\INI on; a later file at the same game path (compared without case)
 // replaces the earlier one, as the game reads only the last. The table of the files the
 // game reads (GameFiles.dat) gives the order and says which files the game never reads.
@@ -67,8 +68,10 @@ class TGameFileSet
 
   private:
     struct TCandidate;
+    static bool IsArchiveName(const std::string &Path);
+    bool AddArchive(const std::string &Path, bool Checked, std::vector<TCandidate> &Candidates, std::string &Error);
     bool AddBase(const std::string &Base, std::vector<TCandidate> &Candidates, std::string &Error);
-    void AddChecked(const std::vector<std::string> &Paths, std::vector<TCandidate> &Candidates) const;
+    void AddChecked(const std::vector<std::string> &Paths, std::vector<TCandidate> &Candidates);
 
     const TGameFileTable &FTable;
     std::vector<TBigArchive> FArchives;

@@ -162,6 +162,32 @@ TEST_F(GameFileSetTest, ReadsArchivesAndDataIniFoldersAsBases)
                                                                   "INIZH.big/Data/INI/Object/Slashes.ini read base"}));
 }
 
+TEST_F(GameFileSetTest, ChecksTheIniFilesOfAnArchiveGivenToCheck)
+{
+    TestSupport::WriteFileBytes(Dir / "Mod.BIG",
+                                CheckTest::BigArchiveBytes({{"Data\\INI\\Weapon.ini", "Weapon Gun\r\nEnd\r\n"},
+                                                            {"Data\\INI\\Default\\ButtonSets.ini", "x"},
+                                                            {"Art\\Textures\\a.tga", "not INI data"}}));
+    TestSupport::WriteFileBytes(Dir / "spoilt.big", "BIGF");
+    TGameFileSet Set(Table);
+    std::string Error;
+    ASSERT_TRUE(Set.Build({In("game")}, {In("Mod.BIG"), In("spoilt.big")}, Error)) << Error;
+    std::vector<std::string> Listed = Listing(Set, Dir.Path());
+    Listed.resize(3);
+    EXPECT_EQ(Listed, (std::vector<std::string>{"game/Data/INI/Default/GameData.ini read base",
+                                                "Mod.BIG/Data/INI/Weapon.ini read checked",
+                                                "game/Data/INI/Object/_x.ini read base"}));
+    std::string Bytes, Problem;
+    ASSERT_TRUE(Set.Read(Set.Files()[1], Bytes, Problem)) << Problem;
+    EXPECT_EQ(Bytes, "Weapon Gun\r\nEnd\r\n");
+    const std::vector<TGameFile> &Files = Set.Files();
+    ASSERT_GE(Files.size(), 2u);
+    EXPECT_EQ(Files[Files.size() - 2].ShownPath, In("spoilt.big"));
+    EXPECT_EQ(Files[Files.size() - 2].Problem, "cannot read the archive: too short for a BIGF archive (4 bytes)");
+    EXPECT_EQ(Files.back().ShownPath, In("Mod.BIG") + "/Data/INI/Default/ButtonSets.ini");
+    EXPECT_EQ(Files.back().Role, TGameFileRole::NotRead);
+}
+
 TEST_F(GameFileSetTest, RefusesBasesItCannotUse)
 {
     TestSupport::WriteFileBytes(Dir / "notes.txt", "x");
