@@ -52,17 +52,23 @@ for count in 1 5 25; do
   done
 done
 
-# best_of_3 COMMAND...: prints "WALL_S CPU_S PEAK_KB" of the fastest of 3 runs.
+# best_of_3 COMMAND...: prints "WALL_S CPU_S PEAK_KB" of the fastest of 3 runs; the CPU
+# time (user + system of all threads) to the microsecond, as getrusage gives it.
 best_of_3() {
-  local best="" line wall
-  for _ in 1 2 3; do
-    line=$(/usr/bin/time -f "%e %U %S %M" "$@" 2>&1 >/dev/null | tail -1)
-    wall=$(echo "$line" | awk '{print $1}')
-    if [ -z "$best" ] || awk -v a="$wall" -v b="$(echo "$best" | awk '{print $1}')" 'BEGIN{exit !(a<b)}'; then
-      best="$line"
-    fi
-  done
-  echo "$best" | awk '{printf "%.3f %.2f %d\n", $1, $2 + $3, $4}'
+  python3 - "$@" <<'PY'
+import resource, subprocess, sys, time
+best = None
+for _ in range(3):
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    start = time.perf_counter()
+    subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wall = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    if best is None or wall < best[0]:
+        best = (wall, cpu, after.ru_maxrss)
+print("%.3f %.3f %d" % best)
+PY
 }
 
 find "$corpus" "$work" -type f -print0 | xargs -0 cat >/dev/null # warm the page cache
@@ -73,8 +79,9 @@ summary=$("$cli" check --base "$corpus/zerohour" "$corpus/rotr" 2>&1 >/dev/null 
 read -r check_wall check_cpu check_kb < <(best_of_3 "$cli" check --base "$corpus/zerohour" "$corpus/rotr")
 read -r grep_wall grep_cpu _ < <(best_of_3 grep -r -c -i -w End "$corpus")
 ratio=$(awk -v a="$check_wall" -v b="$grep_wall" 'BEGIN{printf "%.2f", (b > 0) ? a / b : 0}')
+cpu_ratio=$(awk -v a="$check_cpu" -v b="$grep_cpu" 'BEGIN{printf "%.2f", (b > 0) ? a / b : 0}')
 echo "base check: check --base zerohour rotr ${check_wall} s (cpu ${check_cpu} s, peak $((check_kb / 1024)) MiB)," \
-  "grep -r -c -i -w End corpus ${grep_wall} s (cpu ${grep_cpu} s): ${ratio}x grep [$summary]"
+  "grep -r -c -i -w End corpus ${grep_wall} s (cpu ${grep_cpu} s): ${ratio}x grep, cpu ${cpu_ratio}x [$summary]"
 
 for count in 1 5 25; do
   tree="$work/copies$count"
