@@ -51,9 +51,9 @@ constexpr TKindName KindNames[] = {
     {"int", TValueKind::vkInt},           {"real", TValueKind::vkReal},     {"bool", TValueKind::vkBool},
     {"percent", TValueKind::vkPercent},   {"angle", TValueKind::vkAngle},   {"duration", TValueKind::vkDuration},
     {"velocity", TValueKind::vkVelocity}, {"string", TValueKind::vkString}, {"list", TValueKind::vkList},
-    {"rgb", TValueKind::vkRgb},           {"coord", TValueKind::vkCoord},   {"enum", TValueKind::vkEnum},
-    {"flags", TValueKind::vkFlags},       {"ref", TValueKind::vkRef},       {"refs", TValueKind::vkRefs},
-    {"block", TValueKind::vkBlock},       {"other", TValueKind::vkOther},
+    {"rgb", TValueKind::vkRgb},           {"coord", TValueKind::vkCoord},   {"coord2d", TValueKind::vkCoord2D},
+    {"enum", TValueKind::vkEnum},         {"flags", TValueKind::vkFlags},   {"ref", TValueKind::vkRef},
+    {"refs", TValueKind::vkRefs},         {"block", TValueKind::vkBlock},   {"other", TValueKind::vkOther},
 };
 
 } // namespace

@@ -35,6 +35,7 @@ enum class TValueKind : std::uint8_t
     vkList,
     vkRgb,
     vkCoord,
+    vkCoord2D,
     vkEnum,
     vkFlags,
     vkRef,
