@@ -10,31 +10,41 @@ char Fold(char Byte)
     return Byte >= 'A' && Byte <= 'Z' ? static_cast<char>(Byte - 'A' + 'a') : Byte;
 }
 
-// Edit distance of A and B (case ignored), or Limit + 1 once it exceeds Limit.
-std::size_t Distance(std::string_view A, std::string_view B, std::size_t Limit, std::vector<std::size_t> &Row)
+// Edit distance of A and B (case ignored; a swap of two neighbours is one edit), or
+// Limit + 1 once it exceeds Limit.
+std::size_t Distance(std::string_view A, std::string_view B, std::size_t Limit, std::vector<std::size_t> &Rows)
 {
     const std::size_t Gap = A.size() > B.size() ? A.size() - B.size() : B.size() - A.size();
     if (Gap > Limit)
         return Limit + 1;
-    Row.resize(B.size() + 1);
-    for (std::size_t J = 0; J <= B.size(); ++J)
-        Row[J] = J;
+    const std::size_t Width = B.size() + 1;
+    Rows.assign(3 * Width, 0);
+    std::size_t *Before = Rows.data();       // row I - 2
+    std::size_t *Previous = Before + Width;  // row I - 1
+    std::size_t *Current = Previous + Width; // row I
+    for (std::size_t J = 0; J < Width; ++J)
+        Previous[J] = J;
     for (std::size_t I = 1; I <= A.size(); ++I)
     {
-        std::size_t Diagonal = Row[0];
-        Row[0] = I;
-        std::size_t Smallest = Row[0];
-        for (std::size_t J = 1; J <= B.size(); ++J)
+        Current[0] = I;
+        std::size_t Smallest = I;
+        for (std::size_t J = 1; J < Width; ++J)
         {
-            const std::size_t Above = Row[J];
-            Row[J] = std::min({Row[J] + 1, Row[J - 1] + 1, Diagonal + (Fold(A[I - 1]) == Fold(B[J - 1]) ? 0 : 1)});
-            Diagonal = Above;
-            Smallest = std::min(Smallest, Row[J]);
+            const bool Same = Fold(A[I - 1]) == Fold(B[J - 1]);
+            std::size_t Cost = std::min({Previous[J] + 1, Current[J - 1] + 1, Previous[J - 1] + (Same ? 0 : 1)});
+            if (I > 1 && J > 1 && Fold(A[I - 1]) == Fold(B[J - 2]) && Fold(A[I - 2]) == Fold(B[J - 1]))
+                Cost = std::min(Cost, Before[J - 2] + 1);
+            Current[J] = Cost;
+            Smallest = std::min(Smallest, Cost);
         }
         if (Smallest > Limit)
             return Limit + 1;
+        std::size_t *const Recycled = Before;
+        Before = Previous;
+        Previous = Current;
+        Current = Recycled;
     }
-    return Row[B.size()];
+    return Previous[B.size()];
 }
 
 } // namespace

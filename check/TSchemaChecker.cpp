@@ -121,17 +121,23 @@ class TSchemaChecker::TRun
             CheckValue(*Field, Words);
             return;
         }
-        // Not a field here. A key that opens a block in an enclosing block, or a block
-        // keyword: the blocks above lack their End.
+        // Not a field here. A field or a key that opens a block in an enclosing block, or a
+        // block keyword: the blocks above lack their End.
         for (std::size_t Enclosing = FOpen.size() - 1; Enclosing-- > 0;)
         {
             const int Owner = FOpen[Enclosing].Owner;
-            const int Opens = Owner == Skipped ? -1 : FSchema.NestedOwner(Owner, First.Text);
-            if (Opens == -1)
+            if (Owner == Skipped)
+                continue;
+            const int Opens = FSchema.NestedOwner(Owner, First.Text);
+            const TSchemaField *Known = Opens == -1 ? FSchema.FindField(Owner, First.Text) : nullptr;
+            if (Opens == -1 && (Known == nullptr || Known->DebugOnly || Known->Name != First.Text))
                 continue;
             MissingEnd(First, FOpen.back());
             FOpen.resize(Enclosing + 1);
-            OpenNested(Opens, Words);
+            if (Opens != -1)
+                OpenNested(Opens, Words);
+            else
+                CheckValue(*Known, Words);
             return;
         }
         // A block keyword begins the next block, unless '=' makes it a field (that the game
@@ -291,13 +297,15 @@ class TSchemaChecker::TRun
             FOpen.push_back(TOpen{Skipped, First.Line, First.Column, Class.Text, Replacing});
             return;
         }
-        FOpen.push_back(TOpen{Module, First.Line, First.Column, Class.Text, Replacing});
         if (Bit != 0 && (FSchema.Owner(Module).ModuleKeys & Bit) == 0)
         {
+            // Its fields are those of another kind of module: the body is not checked.
             Add(Class, TSeverity::svError, TDiagnosticCode::dcModuleWrongSlot,
                 Quoted(Class.Text) + " is not a " + std::string(First.Text) + " module" + Hint(Class.Text, Classes));
+            FOpen.push_back(TOpen{Skipped, First.Line, First.Column, Class.Text, Replacing});
             return;
         }
+        FOpen.push_back(TOpen{Module, First.Line, First.Column, Class.Text, Replacing});
         if (Words.size() < 3)
         {
             Add(Class, TSeverity::svError, TDiagnosticCode::dcMissingModuleTag,
