@@ -8,6 +8,7 @@
 #include <map>
 #include <sys/stat.h>
 #include <system_error>
+#include <tuple>
 #include <unordered_map>
 
 namespace fs = std::filesystem;
@@ -220,18 +221,32 @@ bool TGameFileSet::Build(const std::vector<std::string> &Bases, const std::vecto
     AddChecked(Paths, Candidates);
 
     // The same file on disk met twice (a folder and a file in it, a base also checked)
-    // is read once: as a checked file when it is one, else where it was met first.
-    std::map<std::pair<std::uint64_t, std::uint64_t>, std::size_t> SeenOnDisk;
+    // is read once: as a checked file when it is one, else where it was met first. A
+    // file is its folder (an inode: "..", symbolic links and bind mounts lead to the same
+    // one) and its name; hard links at two paths are two files, as for the game.
+    std::map<std::tuple<std::uint64_t, std::uint64_t, std::string>, std::size_t> SeenOnDisk;
+    std::unordered_map<std::string, std::pair<std::uint64_t, std::uint64_t>> Folders;
     for (std::size_t Index = 0; Index < Candidates.size(); ++Index)
     {
         TCandidate &Candidate = Candidates[Index];
-        struct stat Info
-        {
-        };
-        if (Candidate.File.Archive >= 0 || !Candidate.File.Problem.empty() ||
-            ::stat(Candidate.File.DiskPath.c_str(), &Info) != 0)
+        if (Candidate.File.Archive >= 0 || !Candidate.File.Problem.empty())
             continue;
-        const auto [Place, New] = SeenOnDisk.try_emplace({Info.st_dev, Info.st_ino}, Index);
+        const std::string &Path = Candidate.File.DiskPath;
+        const std::size_t Slash = Path.rfind('/');
+        const std::string Folder = Slash == std::string::npos ? "." : Slash == 0 ? "/" : Path.substr(0, Slash);
+        auto Known = Folders.find(Folder);
+        if (Known == Folders.end())
+        {
+            struct stat Info
+            {
+            };
+            if (::stat(Folder.c_str(), &Info) != 0)
+                continue;
+            Known = Folders.emplace(Folder, std::pair<std::uint64_t, std::uint64_t>(Info.st_dev, Info.st_ino)).first;
+        }
+        const auto [Place, New] = SeenOnDisk.try_emplace(
+            {Known->second.first, Known->second.second, Path.substr(Slash == std::string::npos ? 0 : Slash + 1)},
+            Index);
         if (New)
             continue;
         TCandidate &Earlier = Candidates[Place->second];

@@ -234,6 +234,18 @@ TEST_F(GameFileSetTest, ReadsEachFileOnceAndMarksCheckedFilesALaterOneReplaces)
                             [](const TGameFile &File) { return File.GamePath == "Data\\INI\\weapon.ini"; }),
               1);
 
+    // Hard links are files at two paths, as a copy made of links is: the game reads both.
+    fs::create_hard_link(Dir / "mod/Data/INI/Object/a.ini", Dir / "mod/Data/INI/Object/linked.ini");
+    fs::create_directories(Dir / "copy");
+    fs::create_hard_link(Dir / "mod/readme.ini", Dir / "copy/readme.ini");
+    ASSERT_TRUE(Set.Build({}, {In("mod"), In("copy")}, Error)) << Error;
+    for (const char *Linked :
+         {"mod/Data/INI/Object/a.ini", "mod/Data/INI/Object/linked.ini", "mod/readme.ini", "copy/readme.ini"})
+        EXPECT_EQ(std::count_if(Set.Files().begin(), Set.Files().end(),
+                                [&](const TGameFile &File) { return File.ShownPath == In(Linked); }),
+                  1)
+            << Linked;
+
     // Two checked trees: the later one's file is read, the earlier one is not.
     ASSERT_TRUE(Set.Build({}, {In("game"), In("mod")}, Error)) << Error;
     const auto Found = std::find_if(Set.Files().begin(), Set.Files().end(),
