@@ -382,6 +382,15 @@ bool TSchema::IsNestedKeyAnywhere(std::string_view Key) const
     return Find(FNestedKeys, Key) >= 0;
 }
 
+std::vector<std::string> TSchema::NestedKeys(int Owner) const
+{
+    std::vector<std::string> Keys;
+    for (const auto &[Key, Nested] : FNestedIndex[static_cast<std::size_t>(Owner)])
+        Keys.push_back(Key);
+    std::sort(Keys.begin(), Keys.end());
+    return Keys;
+}
+
 int TSchema::FindModule(std::string_view Name) const
 {
     const int Owner = Find(FOwnerIndex, Name);

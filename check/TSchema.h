@@ -155,6 +155,8 @@ class TSchema
     int NestedOwner(int Owner, std::string_view Key) const;
     // Every key that opens a nested block somewhere.
     bool IsNestedKeyAnywhere(std::string_view Key) const;
+    // The keys that open nested blocks inside Owner, sorted.
+    std::vector<std::string> NestedKeys(int Owner) const;
 
     // ---- Module classes
     // The module class named Name (with case): its table, or -1.

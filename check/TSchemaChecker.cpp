@@ -51,7 +51,8 @@ struct TOpen
     int Line;
     int Column;
     std::string_view Label;
-    bool Replacing; // inside ReplaceModule: its module keeps a tag of the object it replaces
+    bool Replacing;          // inside ReplaceModule: its module keeps a tag of the object it replaces
+    bool ModuleBody = false; // a skipped body of a module
 };
 
 } // namespace
@@ -71,7 +72,12 @@ TSchemaChecker::TSchemaChecker(const TSchema &Schema) : FSchema(Schema)
         for (const TSchemaField &Field : Table.Fields)
             if (!Field.DebugOnly && Field.Name != "*")
                 FFieldNames[static_cast<std::size_t>(Owner)].push_back(Field.Name);
+        if (Table.IsModule)
+            for (std::string &Key : Schema.NestedKeys(Owner))
+                FModuleNestedKeys.push_back(std::move(Key));
     }
+    std::sort(FModuleNestedKeys.begin(), FModuleNestedKeys.end());
+    FModuleNestedKeys.erase(std::unique(FModuleNestedKeys.begin(), FModuleNestedKeys.end()), FModuleNestedKeys.end());
 }
 
 class TSchemaChecker::TRun
@@ -105,8 +111,11 @@ class TSchemaChecker::TRun
         const TOpen &Top = FOpen.back();
         if (Top.Owner == Skipped)
         {
-            if (FSchema.IsNestedKeyAnywhere(First.Text))
-                FOpen.push_back(TOpen{Skipped, First.Line, First.Column, First.Text, false});
+            const bool Opens = Top.ModuleBody ? std::binary_search(FChecker.FModuleNestedKeys.begin(),
+                                                                   FChecker.FModuleNestedKeys.end(), First.Text)
+                                              : FSchema.IsNestedKeyAnywhere(First.Text);
+            if (Opens)
+                FOpen.push_back(TOpen{Skipped, First.Line, First.Column, First.Text, false, Top.ModuleBody});
             return;
         }
         const int Nested = FSchema.NestedOwner(Top.Owner, First.Text);
@@ -285,7 +294,7 @@ class TSchemaChecker::TRun
         {
             Add(First, TSeverity::svError, TDiagnosticCode::dcUnknownModule,
                 Quoted(First.Text) + " names no module class");
-            FOpen.push_back(TOpen{Skipped, First.Line, First.Column, First.Text, Replacing});
+            FOpen.push_back(TOpen{Skipped, First.Line, First.Column, First.Text, Replacing, true});
             return;
         }
         const TGameWord &Class = Words[1];
@@ -294,7 +303,7 @@ class TSchemaChecker::TRun
         {
             Add(Class, TSeverity::svError, TDiagnosticCode::dcUnknownModule,
                 "unknown module class " + Quoted(Class.Text) + Hint(Class.Text, Classes));
-            FOpen.push_back(TOpen{Skipped, First.Line, First.Column, Class.Text, Replacing});
+            FOpen.push_back(TOpen{Skipped, First.Line, First.Column, Class.Text, Replacing, true});
             return;
         }
         if (Bit != 0 && (FSchema.Owner(Module).ModuleKeys & Bit) == 0)
@@ -302,7 +311,7 @@ class TSchemaChecker::TRun
             // Its fields are those of another kind of module: the body is not checked.
             Add(Class, TSeverity::svError, TDiagnosticCode::dcModuleWrongSlot,
                 Quoted(Class.Text) + " is not a " + std::string(First.Text) + " module" + Hint(Class.Text, Classes));
-            FOpen.push_back(TOpen{Skipped, First.Line, First.Column, Class.Text, Replacing});
+            FOpen.push_back(TOpen{Skipped, First.Line, First.Column, Class.Text, Replacing, true});
             return;
         }
         FOpen.push_back(TOpen{Module, First.Line, First.Column, Class.Text, Replacing});

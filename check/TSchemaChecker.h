@@ -13,6 +13,7 @@
 #include "TFileFacts.h"
 #include "TSchema.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,4 +35,7 @@ class TSchemaChecker
     std::vector<std::string_view> FTopLevelKeywords;           // for "did you mean"
     std::vector<std::vector<std::string_view>> FModuleClasses; // per module key bit position
     std::vector<std::vector<std::string_view>> FFieldNames;    // per owner
+    // Keys that open nested blocks in some module class: inside the skipped body of an
+    // unknown module only these open blocks, so that its End is found.
+    std::vector<std::string> FModuleNestedKeys; // sorted
 };

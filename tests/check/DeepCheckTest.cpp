@@ -152,6 +152,9 @@ TEST(DeepCheck, EachFaultGivesOneFindingAtItsLine)
          "3:3: error [unknown-field] unknown field 'buildCost' in 'Object' (did you mean 'BuildCost'?)"},
         {16, "  Behavior = SlowDeathBehaviorr ModuleTag_02",
          "16:14: error [unknown-module] unknown module class 'SlowDeathBehaviorr' (did you mean 'SlowDeathBehavior'?)"},
+        // The body of an unknown module is skipped to its End, whatever words it holds.
+        {16, "  Behavior = SlowDeathBehaviour ModuleTag_02\n    Sound = Boom",
+         "16:14: error [unknown-module] unknown module class 'SlowDeathBehaviour' (did you mean 'SlowDeathBehavior'?)"},
         {13, "  Body = SlowDeathBehavior ModuleTag_01",
          "13:10: error [module-wrong-slot] 'SlowDeathBehavior' is not a Body module"},
         {13, "  Body = ActiveBody", "13:10: error [missing-module-tag] 'ActiveBody' has no module tag"},
