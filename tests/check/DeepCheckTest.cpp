@@ -241,6 +241,33 @@ TEST(DeepCheck, LinesTheGameReadsWithoutComplaintStayClean)
     }
 }
 
+TEST(DeepCheck, PositionsAreTheEditorsWhereTheGameJoinsLines)
+{
+    // A NUL and a lone CR break the editor's line but not the game's; CR LF, LF CR and
+    // LF NUL are one or two breaks as the editor counts them.
+    const struct
+    {
+        std::string Text;
+        std::string Expected;
+    } Cases[] = {
+        {std::string("  BuildCost\0= 500\n  EnterGuard = Maybe", 38),
+         "5:16: error [bad-value] bool: expected Yes or No, found 'Maybe'"},
+        {"  BuildCost\r= 500\r\n  EnterGuard = Maybe",
+         "5:16: error [bad-value] bool: expected Yes or No, found 'Maybe'"},
+        {"  BuildCost = 500\n\r  EnterGuard = Maybe",
+         "5:16: error [bad-value] bool: expected Yes or No, found 'Maybe'"},
+        {std::string("  BuildCost = 500\n\0  EnterGuard = Maybe", 39),
+         "4:16: error [bad-value] bool: expected Yes or No, found 'Maybe'"},
+        {"  BuildCost = 500 ; a\rEnterGuard = Maybe\n  EnterGuard = Maybe",
+         "5:16: error [bad-value] bool: expected Yes or No, found 'Maybe'"},
+    };
+    for (const auto &Case : Cases)
+    {
+        const TDeepReport Report = CheckFiles({Game, {"mod.ini", ModWith(3, Case.Text)}});
+        EXPECT_EQ(Findings(Report), std::vector<std::string>{"mod.ini:" + Case.Expected}) << Case.Text;
+    }
+}
+
 TEST(DeepCheck, OverrideFilesAndBaseFiles)
 {
     // map.ini may redefine a command set and add or replace modules of an object.
