@@ -16,9 +16,16 @@ namespace fs = std::filesystem;
 namespace
 {
 
+char AsciiLower(char Byte)
+{
+    return Byte >= 'A' && Byte <= 'Z' ? static_cast<char>(Byte - 'A' + 'a') : Byte;
+}
+
+// ASCII letters without case, as the game compares file names.
 bool SameWithoutCase(std::string_view A, std::string_view B)
 {
-    return TGameFileTable::Key(A) == TGameFileTable::Key(B);
+    return A.size() == B.size() &&
+           std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) { return AsciiLower(X) == AsciiLower(Y); });
 }
 
 bool EndsWithoutCase(std::string_view Text, std::string_view End)
