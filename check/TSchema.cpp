@@ -246,6 +246,11 @@ void TSchema::LoadFromText(std::string_view Text, const std::string &Source)
                     const std::size_t Colon = Item.find(':');
                     if (Item == "_")
                         Word.Kind = TLayoutRule::TKind::lrSkip;
+                    else if (Item.size() > 1 && Item[0] == '=')
+                    {
+                        Word.Kind = TLayoutRule::TKind::lrName;
+                        Word.List = Schema.AddList(Item.substr(1));
+                    }
                     else if (Colon != std::string_view::npos && Colon > 0 && Colon + 1 < Item.size())
                     {
                         Word.Kind = TLayoutRule::TKind::lrKeyed;

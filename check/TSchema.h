@@ -50,12 +50,14 @@ struct TLayoutRule
     enum class TKind : std::uint8_t
     {
         lrSkip, // "_": one word of any kind
+        lrName, // "=LIST": one word, a name of an enum list
         lrOne,  // "TYPE": one word naming a TYPE
         lrRest, // "TYPE*": every remaining word
         lrKeyed // "KEY:TYPE": the word KEY:NAME wherever it stands
     };
     TKind Kind = TKind::lrSkip;
-    int Type = -1;
+    int Type = -1;   // lrOne, lrRest, lrKeyed
+    int List = -1;   // lrName
     std::string Key; // lrKeyed, with its ':'
 };
 

@@ -448,6 +448,18 @@ class TSchemaChecker::TRun
             case TLayoutRule::TKind::lrSkip:
                 ++Next;
                 break;
+            case TLayoutRule::TKind::lrName:
+                if (Next >= Words.size() || !FSchema.ListHas(Rule.List, Words[Next].Text))
+                {
+                    const bool Present = Next < Words.size();
+                    Add(Present ? Words[Next] : Words[0], TSeverity::svError, TDiagnosticCode::dcBadValue,
+                        "enum: " + (Present ? Quoted(Words[Next].Text) : std::string("nothing")) + " is not one of " +
+                            FSchema.ListName(Rule.List) +
+                            (Present ? ListHint(Rule.List, Words[Next].Text) : std::string()));
+                    return;
+                }
+                ++Next;
+                break;
             case TLayoutRule::TKind::lrOne:
                 if (Next < Words.size())
                     Reference(Rule.Type, Words[Next]);

@@ -175,6 +175,9 @@ TEST(DeepCheck, EachFaultGivesOneFindingAtItsLine)
          "'SELECTABLE'?)"},
         {5, "  DisplayColor = R:255 G:0", "5:18: error [bad-value] colour: expected R:n G:n B:n, found 'R:255 G:0'"},
         {26, "  ScatterTarget = X:0 Z:0.5", "26:19: error [bad-value] coordinate: expected X:n Y:n, found 'X:0 Z:0.5'"},
+        {10, "    Weapon = PRIMRY Gun",
+         "10:14: error [bad-value] enum: 'PRIMRY' is not one of TheWeaponSlotTypeNames (did you mean 'PRIMARY'?)"},
+        {12, "  Locomotor = Walk", "12:15: error [bad-value] enum: 'Walk' is not one of TheLocomotorSetNames"},
         // References and definitions.
         {10, "    Weapon = PRIMARY Gnu",
          "10:22: warning [unresolved-reference] no Weapon named 'Gnu' is defined (did you mean 'Gun'?)"},

@@ -58,6 +58,8 @@ TEST(Schema, ShippedFileAnswersWhatTheCheckerAndEditorsAsk)
     const TSchemaField *Set = Schema.FindField(Schema.FindOwner("Object/WeaponSet"), "Weapon");
     ASSERT_NE(Set, nullptr);
     ASSERT_EQ(Set->Layout.size(), 2u);
+    EXPECT_EQ(Set->Layout[0].Kind, TLayoutRule::TKind::lrName);
+    EXPECT_TRUE(Schema.ListHas(Set->Layout[0].List, "primary"));
     EXPECT_EQ(Set->Layout[1].Kind, TLayoutRule::TKind::lrOne);
     EXPECT_EQ(Schema.DefinitionType(Set->Layout[1].Type).Name, "Weapon");
     const TSchemaField *KindOf = Schema.FindField(Schema.FindOwner("Object"), "KindOf");
