@@ -56,6 +56,7 @@ void CollectFolder(const std::string &Shown, std::vector<TIniFile> &Files)
 std::vector<TIniFile> CollectIniFiles(const std::vector<std::string> &Paths)
 {
     std::vector<TIniFile> Files;
+    std::vector<bool> Named; // per file: named as a PATH, not met in a folder
     for (const std::string &Path : Paths)
     {
         std::error_code Error;
@@ -66,11 +67,23 @@ std::vector<TIniFile> CollectIniFiles(const std::vector<std::string> &Paths)
             CollectFolder(Path, Files);
         else
             Files.push_back(TIniFile{Path, {}});
+        Named.resize(Files.size(), !fs::is_directory(Status));
     }
-    std::sort(Files.begin(), Files.end(), [](const TIniFile &A, const TIniFile &B) { return A.Path < B.Path; });
-    Files.erase(
-        std::unique(Files.begin(), Files.end(), [](const TIniFile &A, const TIniFile &B) { return A.Path == B.Path; }),
-        Files.end());
-    RemoveSameFiles(Files);
-    return Files;
+    std::vector<std::size_t> Order(Files.size());
+    for (std::size_t Index = 0; Index < Order.size(); ++Index)
+        Order[Index] = Index;
+    std::stable_sort(Order.begin(), Order.end(),
+                     [&Files](std::size_t A, std::size_t B) { return Files[A].Path < Files[B].Path; });
+    std::vector<TIniFile> Sorted;
+    std::vector<bool> SortedNamed;
+    Sorted.reserve(Files.size());
+    SortedNamed.reserve(Files.size());
+    for (const std::size_t Index : Order)
+        if (Sorted.empty() || Sorted.back().Path != Files[Index].Path)
+        {
+            Sorted.push_back(std::move(Files[Index]));
+            SortedNamed.push_back(Named[Index]);
+        }
+    RemoveSameFiles(Sorted, SortedNamed);
+    return Sorted;
 }

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <sys/stat.h>
+#include <filesystem>
+#include <string>
 #include <unordered_set>
+#include <utility>
 
 namespace
 {
@@ -22,18 +25,49 @@ struct TFileIdHash
 
 } // namespace
 
-void RemoveSameFiles(std::vector<TIniFile> &Files)
+void RemoveSameFiles(std::vector<TIniFile> &Files, const std::vector<bool> &Named)
 {
-    std::unordered_set<TFileId, TFileIdHash> Seen;
-    Seen.reserve(Files.size());
-    const auto Repeated = [&Seen](const TIniFile &File) {
+    std::unordered_set<TFileId, TFileIdHash> AllFiles;   // every file kept so far
+    std::unordered_set<TFileId, TFileIdHash> NamedFiles; // those named as a PATH
+    std::unordered_set<std::string> FolderEntries;       // "device:inode/name" of files met in folders
+    std::size_t Kept = 0;
+    for (std::size_t Index = 0; Index < Files.size(); ++Index)
+    {
+        TIniFile &File = Files[Index];
         struct stat Info
         {
         };
-        if (!File.Problem.empty() || ::stat(File.Path.c_str(), &Info) != 0)
-            return false;
-        return !Seen.insert(TFileId{static_cast<std::uint64_t>(Info.st_dev), static_cast<std::uint64_t>(Info.st_ino)})
-                    .second;
-    };
-    Files.erase(std::remove_if(Files.begin(), Files.end(), Repeated), Files.end());
+        bool Repeated = false;
+        if (File.Problem.empty() && ::stat(File.Path.c_str(), &Info) == 0)
+        {
+            const TFileId Id{static_cast<std::uint64_t>(Info.st_dev), static_cast<std::uint64_t>(Info.st_ino)};
+            if (Named[Index])
+            {
+                Repeated = AllFiles.count(Id) != 0;
+                NamedFiles.insert(Id);
+            }
+            else
+            {
+                const std::filesystem::path Path(File.Path);
+                struct stat Folder
+                {
+                };
+                const std::string FolderPath = Path.parent_path().empty() ? "." : Path.parent_path().string();
+                bool Met = false;
+                if (::stat(FolderPath.c_str(), &Folder) == 0)
+                    Met = !FolderEntries
+                               .insert(std::to_string(Folder.st_dev) + ":" + std::to_string(Folder.st_ino) + "/" +
+                                       Path.filename().string())
+                               .second;
+                Repeated = Met || NamedFiles.count(Id) != 0;
+            }
+            AllFiles.insert(Id);
+        }
+        if (Repeated)
+            continue;
+        if (Kept != Index)
+            Files[Kept] = std::move(File);
+        ++Kept;
+    }
+    Files.resize(Kept);
 }

@@ -3,7 +3,7 @@
 #include "CodePage.h"
 #include "Strings.h"
 #include "TLineSplitter.h"
-#include "TextLimits.h"
+#include "TextPastLimits.h"
 
 #include <algorithm>
 #include <vector>
@@ -266,30 +266,6 @@ void TIniChecker::Check(const TStrings &Lines, TFileReport &Report) const
         },
         Report);
 }
-
-namespace
-{
-
-// Lines and columns are counted in int, as in the editor: a text the editor refuses to
-// load (more lines, or a longer line, than TextLimits allows) is refused here too, with
-// the editor's message, before a line is counted. Only a text that could pass a limit
-// is scanned.
-void RefuseTextPastLimits(std::string_view Text)
-{
-    if (Text.size() <= std::min(TextLimits::MaxLineBytes, TextLimits::MaxLineCount))
-        return;
-    TLineSplitter Splitter(Text);
-    std::size_t Count = 0;
-    for (std::string_view Line; Splitter.Next(Line);)
-    {
-        if (++Count > TextLimits::MaxLineCount)
-            throw TooManyLinesError({});
-        if (Line.size() > TextLimits::MaxLineBytes)
-            throw LineTooLongError(static_cast<long long>(Count), {});
-    }
-}
-
-} // namespace
 
 void TIniChecker::Check(std::string_view Text, TFileReport &Report) const
 {

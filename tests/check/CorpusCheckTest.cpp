@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string_view>
 
 namespace
@@ -39,9 +41,16 @@ TEST(CorpusCheck, EachTreeChecksWithoutErrors)
     TESVOR_REQUIRE_CORPUS();
     for (const char *Tree : {"zerohour", "rotr"})
     {
-        const std::vector<TIniFile> Files = CollectIniFiles({(TestSupport::CorpusDir() / Tree).string()});
+        std::vector<TIniFile> Files = CollectIniFiles({(TestSupport::CorpusDir() / Tree).string()});
         ASSERT_FALSE(Files.empty()) << Tree;
+        // Default/ButtonSets.ini is a file the game never reads, and ButtonSet no block of the game.
+        const auto ButtonSets = std::find_if(Files.begin(), Files.end(), [](const TIniFile &File) {
+            return std::string_view(File.Path).ends_with("/Default/ButtonSets.ini");
+        });
+        ASSERT_NE(ButtonSets, Files.end()) << Tree;
         const TTreeChecker Checker(ShippedTable());
+        EXPECT_EQ(Checker.Run({*ButtonSets}).Files[0].Errors.at(0).Text, "'ButtonSet' is not a block keyword");
+        Files.erase(ButtonSets);
         const TTreeReport Report = Checker.Run(Files);
         std::string Errors;
         for (std::size_t File = 0; File < Report.Files.size(); ++File)

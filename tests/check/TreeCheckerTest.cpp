@@ -128,6 +128,10 @@ TEST(IniFileList, AFileNamedTwiceIsListedOnce)
         {"hard link", {Root + "/mod/a.ini", Root + "/hard.ini"}, {"/hard.ini"}},
         {"symbolic link given by name", {Root + "/soft.ini", Root + "/mod/sub"}, {"/mod/sub/b.ini"}},
         {"different files stay", {Root + "/mod/a.ini", Root + "/soft.ini"}, {"/mod/a.ini", "/soft.ini"}},
+        {"folder under two names", {Root + "/mod", Root + "/mod/sub/.."}, {"/mod/a.ini", "/mod/sub/../sub/b.ini"}},
+        {"hard links met in folders stay: the game reads both paths",
+         {Root},
+         {"/hard.ini", "/mod/a.ini", "/mod/sub/b.ini"}},
     };
     for (const TCase &Case : Cases)
     {
