@@ -302,3 +302,47 @@ TEST(DeepCheck, OverrideFilesAndBaseFiles)
 }
 
 } // namespace
+
+namespace
+{
+
+// An editor's document: checked again alone and put back into the index of the others.
+TEST(DeepCheck, OneFileIsCheckedAgainAndResolvedAgainstTheOthers)
+{
+    const TSchemaChecker Checker(ShippedSchema());
+    TFileFacts Weapons, Objects;
+    Checker.Check("Weapon Gun\nEnd\n", false, Weapons);
+    Checker.Check("Object Tank\n  WeaponSet\n    Weapon = PRIMARY Gun\n  End\nEnd\n", false, Objects);
+    TDefinitionIndex Index(ShippedSchema());
+    Index.Add(0, Weapons);
+    Index.Add(1, Objects);
+    const auto Where = [](int Slot) { return Slot == 0 ? std::string("weapons.ini") : std::string("objects.ini"); };
+    std::vector<TDiagnostic> Out;
+    Index.Resolve(1, Where, Out);
+    EXPECT_TRUE(Out.empty());
+
+    // The weapon renamed: the object's reference no longer resolves, and the old name is gone.
+    TFileFacts Edited;
+    Checker.Check("Weapon Gun2\nEnd\n", false, Edited);
+    Index.Add(0, Edited);
+    EXPECT_EQ(Index.WithCase(ShippedSchema().FindDefinitionType("Weapon"), "Gun"), nullptr);
+    Index.Resolve(1, Where, Out);
+    ASSERT_EQ(Out.size(), 1u);
+    EXPECT_EQ(Out[0].Message, "no Weapon named 'Gun' is defined (did you mean 'Gun2'?)");
+    EXPECT_EQ(Out[0].Line, 3);
+    EXPECT_EQ(Out[0].Column, 22);
+
+    // Dropped altogether: its definitions no longer count.
+    Index.Remove(0);
+    Out.clear();
+    Index.Resolve(1, Where, Out);
+    ASSERT_EQ(Out.size(), 1u);
+    EXPECT_EQ(Out[0].Message, "no Weapon named 'Gun' is defined");
+    const std::vector<TDefinitionIndex::TEntry> *Tank =
+        Index.WithCase(ShippedSchema().FindDefinitionType("Object"), "Tank");
+    ASSERT_NE(Tank, nullptr);
+    EXPECT_EQ(Tank->front().Slot, 1);
+    EXPECT_EQ(Objects.Definitions[static_cast<std::size_t>(Tank->front().Definition)].Column, 8);
+}
+
+} // namespace
