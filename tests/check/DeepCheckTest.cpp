@@ -282,10 +282,13 @@ TEST(DeepCheck, OverrideFilesAndBaseFiles)
                           "  ReplaceModule ModuleTag_01\n    Body = ActiveBody ModuleTag_01\n      MaxHealth = 5\n"
                           "    End\n  End\n"
                           "  RemoveModule ModuleTag_02\n"
-                          "End\n",
+                          "End\n"
+                          "Science SCIENCE_Jeep\nEnd\n",
                           true, true};
     const TMemoryFile Game2{
-        "game2.ini", "CommandButton Command_Jeep\n  Command = UNIT_BUILD\nEnd\nCommandSet JeepSet\nEnd\n", false};
+        "game2.ini",
+        "CommandButton Command_Jeep\n  Command = UNIT_BUILD\nEnd\nCommandSet JeepSet\nEnd\nScience SCIENCE_Jeep\nEnd\n",
+        false};
     EXPECT_EQ(Findings(CheckFiles({Game, Game2, Map})), std::vector<std::string>{});
 
     // Outside override mode the same command set stops the game; the base itself gets no findings.
@@ -298,7 +301,9 @@ TEST(DeepCheck, OverrideFilesAndBaseFiles)
               (std::vector<std::string>{"mod.ini:1:12: error [duplicate-definition] CommandSet 'JeepSet' is defined "
                                         "again (first at game2.ini:4); the game stops loading",
                                         "mod.ini:4:8: warning [duplicate-definition] Object 'Tank' is defined again "
-                                        "(first at game.ini:13); the game reads the second into the first"}));
+                                        "(first at game.ini:13); the game reads the second into the first",
+                                        "mod.ini:17:9: error [duplicate-definition] Science 'SCIENCE_Jeep' is defined "
+                                        "again (first at game2.ini:6); the game stops loading"}));
 }
 
 } // namespace
