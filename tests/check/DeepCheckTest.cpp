@@ -271,6 +271,21 @@ TEST(DeepCheck, PositionsAreTheEditorsWhereTheGameJoinsLines)
     }
 }
 
+TEST(DeepCheck, NamesLookedUpAsTheLineIsReadMustBeDefinedBefore)
+{
+    // A weapon set finds its weapons as it is read; a command button keeps its object's
+    // name and finds it later.
+    const TMemoryFile Mod{"mod.ini", "Object Jeep\n  WeaponSet\n    Weapon = PRIMARY Late\n  End\nEnd\n"
+                                     "CommandButton Command_Later\n  Object = Later\nEnd\n"
+                                     "Weapon Late\nEnd\n"};
+    const TMemoryFile Later{"later.ini", "Object Later\nEnd\nWeapon Gun\nEnd\n", true};
+    EXPECT_EQ(Findings(CheckFiles({Game, Mod, Later})),
+              (std::vector<std::string>{"mod.ini:3:22: warning [unresolved-reference] Weapon 'Late' is defined only "
+                                        "later (mod.ini:9); the game looks it up as it reads this line",
+                                        "later.ini:3:8: error [duplicate-definition] Weapon 'Gun' is defined again "
+                                        "(first at game.ini:1); the game stops loading"}));
+}
+
 TEST(DeepCheck, OverrideFilesAndBaseFiles)
 {
     // map.ini may redefine a command set and add or replace modules of an object.
