@@ -94,6 +94,14 @@ TDeepReport TDeepChecker::Run(std::vector<TCheckSource> Sources, const TReader &
                     // A base file lends its definitions; its own findings are nobody's concern.
                     Facts.Diagnostics = {};
                     Facts.References = {};
+                    std::string Names;
+                    for (TFactDefinition &Definition : Facts.Definitions)
+                    {
+                        const std::string_view Name = Facts.Name(Definition);
+                        Definition.NameOffset = static_cast<std::uint32_t>(Names.size());
+                        Names.append(Name);
+                    }
+                    Facts.Names = std::move(Names);
                 }
             }
             catch (const std::bad_alloc &)

@@ -133,8 +133,25 @@ void TDefinitionIndex::Resolve(int Slot, const std::function<std::string(int Slo
     {
         const std::string_view Name = Facts->Name(Reference);
         const TDefinitionType &Type = FSchema.DefinitionType(Reference.Type);
-        if (WithCase(Reference.Type, Name) != nullptr || FSchema.IsGenerated(Reference.Type, Name))
+        if (FSchema.IsGenerated(Reference.Type, Name))
             continue;
+        if (const std::vector<TEntry> *Found = WithCase(Reference.Type, Name))
+        {
+            // Looked up as the line is read: only what was read before counts.
+            const auto Before = [&](const TEntry &Entry) {
+                return Entry.Slot < Slot ||
+                       (Entry.Slot == Slot &&
+                        Facts->Definitions[static_cast<std::size_t>(Entry.Definition)].Line < Reference.Line);
+            };
+            if (!Reference.AtOnce || Before(Found->front()))
+                continue;
+            Out.push_back(TDiagnostic{Reference.Line, Reference.Column, Reference.EndColumn,
+                                      Type.UnresolvedIsError ? TSeverity::svError : TSeverity::svWarning,
+                                      TDiagnosticCode::dcUnresolvedReference,
+                                      Type.Name + " " + Quoted(Name) + " is defined only later (" +
+                                          Place(Found->front()) + "); the game looks it up as it reads this line"});
+            continue;
+        }
         const std::vector<TEntry> *Other = WithoutCase(Reference.Type, Name);
         if (Other != nullptr && Type.NoCase)
             continue;

@@ -23,6 +23,7 @@ struct TFactReference
     int Type; // the schema's definition type named
     int Line, Column, EndColumn;
     std::uint32_t NameOffset, NameLength;
+    bool AtOnce; // looked up as the line is read: the definition must have been read before
 };
 
 struct TFileFacts

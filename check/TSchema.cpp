@@ -132,7 +132,7 @@ void TSchema::LoadFromText(std::string_view Text, const std::string &Source)
         const std::string_view Line = Text.substr(LineStart, LineEnd - LineStart);
         LineStart = LineEnd + 1;
         ++LineNumber;
-        const std::vector<std::string_view> Words = LineWords(Line);
+        std::vector<std::string_view> Words = LineWords(Line);
         if (Words.empty())
             continue;
         const auto Fail = [&](const std::string &Reason) {
@@ -227,8 +227,11 @@ void TSchema::LoadFromText(std::string_view Text, const std::string &Source)
         }
         else if (Rule == "field")
         {
+            const bool AtOnce = Words.size() > 4 && Words.back() == "now";
+            if (AtOnce)
+                Words.pop_back();
             if (Words.size() < 4)
-                Fail("expected: field OWNER FIELD KIND [TARGET]");
+                Fail("expected: field OWNER FIELD KIND [TARGET] [now]");
             const auto *Kind = std::find_if(std::begin(KindNames), std::end(KindNames),
                                             [&](const TKindName &Name) { return Words[3] == Name.Name; });
             if (Kind == std::end(KindNames))
@@ -236,6 +239,7 @@ void TSchema::LoadFromText(std::string_view Text, const std::string &Source)
             TSchemaField Field;
             Field.Name = std::string(Words[2]);
             Field.Kind = Kind->Kind;
+            Field.LookedUpAtOnce = AtOnce;
             const bool NeedsTarget = Field.Kind == TValueKind::vkEnum || Field.Kind == TValueKind::vkFlags ||
                                      Field.Kind == TValueKind::vkRef || Field.Kind == TValueKind::vkRefs;
             if (NeedsTarget != (Words.size() == 5) && !(Field.Kind == TValueKind::vkOther && Words.size() <= 5))

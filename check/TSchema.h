@@ -69,6 +69,7 @@ struct TSchemaField
     int Target = -1;                 // vkRef, vkRefs: the definition type
     std::vector<TLayoutRule> Layout; // vkOther: empty when its words are not checked
     bool DebugOnly = false;          // only debug builds of the game know it
+    bool LookedUpAtOnce = false;     // the game looks its names up as it reads the line
 };
 
 enum class TModuleKey : std::uint8_t

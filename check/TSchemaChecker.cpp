@@ -205,7 +205,7 @@ class TSchemaChecker::TRun
             return;
         FFacts.References.push_back(TFactReference{Type, Word.Line, Word.Column,
                                                    Word.Column + static_cast<int>(Word.Text.size()), Store(Word.Text),
-                                                   static_cast<std::uint32_t>(Word.Text.size())});
+                                                   static_cast<std::uint32_t>(Word.Text.size()), FAtOnce});
     }
 
     void MissingEnd(const TGameWord &Where, const TOpen &Unclosed)
@@ -268,7 +268,10 @@ class TSchemaChecker::TRun
                 FFacts.Definitions.push_back(Definition);
                 // A reskin is built on the object it names second.
                 if (First.Text == "ObjectReskin" && Words.size() > 2)
+                {
+                    FAtOnce = true;
                     Reference(Block.DefinitionType, Words[2]);
+                }
             }
         }
         else
@@ -348,6 +351,7 @@ class TSchemaChecker::TRun
 
     void CheckValue(const TSchemaField &Field, const std::vector<TGameWord> &Words)
     {
+        FAtOnce = Field.LookedUpAtOnce;
         const bool Present = Words.size() > 1;
         const std::string_view Value = Present ? Words[1].Text : std::string_view();
         switch (Field.Kind)
@@ -489,7 +493,8 @@ class TSchemaChecker::TRun
     const TSchema &FSchema;
     TFileFacts &FFacts;
     std::vector<TOpen> FOpen;
-    std::vector<std::pair<std::string_view, int>> FTags; // module tags of the open top-level block
+    std::vector<std::pair<std::string_view, int>> FTags;
+    bool FAtOnce = false; // the field being read looks its names up at once // module tags of the open top-level block
 };
 
 void TSchemaChecker::Check(std::string_view Text, bool MapOverride, TFileFacts &Facts) const

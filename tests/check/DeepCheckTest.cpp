@@ -271,6 +271,21 @@ TEST(DeepCheck, PositionsAreTheEditorsWhereTheGameJoinsLines)
     }
 }
 
+TEST(DeepCheck, NamesLookedUpAsTheLineIsReadMustBeDefinedBefore)
+{
+    // A weapon set finds its weapons as it is read; a command button keeps its object's
+    // name and finds it later.
+    const TMemoryFile Mod{"mod.ini", "Object Jeep\n  WeaponSet\n    Weapon = PRIMARY Late\n  End\nEnd\n"
+                                     "CommandButton Command_Later\n  Object = Later\nEnd\n"
+                                     "Weapon Late\nEnd\n"};
+    const TMemoryFile Later{"later.ini", "Object Later\nEnd\nWeapon Gun\nEnd\n", true};
+    EXPECT_EQ(Findings(CheckFiles({Game, Mod, Later})),
+              (std::vector<std::string>{"mod.ini:3:22: warning [unresolved-reference] Weapon 'Late' is defined only "
+                                        "later (mod.ini:9); the game looks it up as it reads this line",
+                                        "later.ini:3:8: error [duplicate-definition] Weapon 'Gun' is defined again "
+                                        "(first at game.ini:1); the game stops loading"}));
+}
+
 TEST(DeepCheck, OverrideFilesAndBaseFiles)
 {
     // map.ini may redefine a command set and add or replace modules of an object.
@@ -282,10 +297,13 @@ TEST(DeepCheck, OverrideFilesAndBaseFiles)
                           "  ReplaceModule ModuleTag_01\n    Body = ActiveBody ModuleTag_01\n      MaxHealth = 5\n"
                           "    End\n  End\n"
                           "  RemoveModule ModuleTag_02\n"
-                          "End\n",
+                          "End\n"
+                          "Science SCIENCE_Jeep\nEnd\n",
                           true, true};
     const TMemoryFile Game2{
-        "game2.ini", "CommandButton Command_Jeep\n  Command = UNIT_BUILD\nEnd\nCommandSet JeepSet\nEnd\n", false};
+        "game2.ini",
+        "CommandButton Command_Jeep\n  Command = UNIT_BUILD\nEnd\nCommandSet JeepSet\nEnd\nScience SCIENCE_Jeep\nEnd\n",
+        false};
     EXPECT_EQ(Findings(CheckFiles({Game, Game2, Map})), std::vector<std::string>{});
 
     // Outside override mode the same command set stops the game; the base itself gets no findings.
@@ -298,7 +316,53 @@ TEST(DeepCheck, OverrideFilesAndBaseFiles)
               (std::vector<std::string>{"mod.ini:1:12: error [duplicate-definition] CommandSet 'JeepSet' is defined "
                                         "again (first at game2.ini:4); the game stops loading",
                                         "mod.ini:4:8: warning [duplicate-definition] Object 'Tank' is defined again "
-                                        "(first at game.ini:13); the game reads the second into the first"}));
+                                        "(first at game.ini:13); the game reads the second into the first",
+                                        "mod.ini:17:9: error [duplicate-definition] Science 'SCIENCE_Jeep' is defined "
+                                        "again (first at game2.ini:6); the game stops loading"}));
+}
+
+} // namespace
+
+namespace
+{
+
+// An editor's document: checked again alone and put back into the index of the others.
+TEST(DeepCheck, OneFileIsCheckedAgainAndResolvedAgainstTheOthers)
+{
+    const TSchemaChecker Checker(ShippedSchema());
+    TFileFacts Weapons, Objects;
+    Checker.Check("Weapon Gun\nEnd\n", false, Weapons);
+    Checker.Check("Object Tank\n  WeaponSet\n    Weapon = PRIMARY Gun\n  End\nEnd\n", false, Objects);
+    TDefinitionIndex Index(ShippedSchema());
+    Index.Add(0, Weapons);
+    Index.Add(1, Objects);
+    const auto Where = [](int Slot) { return Slot == 0 ? std::string("weapons.ini") : std::string("objects.ini"); };
+    std::vector<TDiagnostic> Out;
+    Index.Resolve(1, Where, Out);
+    EXPECT_TRUE(Out.empty());
+
+    // The weapon renamed: the object's reference no longer resolves, and the old name is gone.
+    TFileFacts Edited;
+    Checker.Check("Weapon Gun2\nEnd\n", false, Edited);
+    Index.Add(0, Edited);
+    EXPECT_EQ(Index.WithCase(ShippedSchema().FindDefinitionType("Weapon"), "Gun"), nullptr);
+    Index.Resolve(1, Where, Out);
+    ASSERT_EQ(Out.size(), 1u);
+    EXPECT_EQ(Out[0].Message, "no Weapon named 'Gun' is defined (did you mean 'Gun2'?)");
+    EXPECT_EQ(Out[0].Line, 3);
+    EXPECT_EQ(Out[0].Column, 22);
+
+    // Dropped altogether: its definitions no longer count.
+    Index.Remove(0);
+    Out.clear();
+    Index.Resolve(1, Where, Out);
+    ASSERT_EQ(Out.size(), 1u);
+    EXPECT_EQ(Out[0].Message, "no Weapon named 'Gun' is defined");
+    const std::vector<TDefinitionIndex::TEntry> *Tank =
+        Index.WithCase(ShippedSchema().FindDefinitionType("Object"), "Tank");
+    ASSERT_NE(Tank, nullptr);
+    EXPECT_EQ(Tank->front().Slot, 1);
+    EXPECT_EQ(Objects.Definitions[static_cast<std::size_t>(Tank->front().Definition)].Column, 8);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -73,6 +74,72 @@ TEST(DeepCorpus, AModFileIdenticalToTheGamesIsClean)
     EXPECT_EQ(Result.ExitCode, 0);
     EXPECT_EQ(Result.Out, "");
     EXPECT_EQ(Result.Err, "0 errors, 0 warnings, 0 notes in 3 files\n");
+}
+
+// Typical slips injected into a game file that a mod replaces: each one finding at its
+// line, and nothing else.
+TEST(DeepCorpus, FaultsInjectedIntoAGameFileAreFoundAtTheirLines)
+{
+    TESVOR_REQUIRE_CORPUS();
+    const fs::path Game = TestSupport::CorpusDir() / "zerohour";
+    const std::string Relative = "Data/INI/Object/AmericaAir.ini";
+    std::vector<std::string> Lines;
+    {
+        std::istringstream Stream(TestSupport::ReadFileBytes(Game / Relative));
+        for (std::string Line; std::getline(Stream, Line);)
+            Lines.push_back(Line);
+    }
+    // Replaces the first line holding Part (after line From) by Text; returns its number.
+    const auto Inject = [&Lines](const std::string &Part, const std::string &Text, std::size_t From = 0) {
+        for (std::size_t Index = From; Index < Lines.size(); ++Index)
+            if (Lines[Index].find(Part) != std::string::npos)
+            {
+                Lines[Index] = Text + "\r";
+                return std::to_string(Index + 1);
+            }
+        ADD_FAILURE() << Part;
+        return std::string();
+    };
+    std::vector<std::string> Expected;
+    const std::string Path = "/mod/" + Relative + ":";
+    Expected.push_back(
+        Path +
+        Inject("Weapon              = PRIMARY   SpectreHowitzerGun", "    Weapon = PRIMARY SpectreHowitzerGunn") +
+        ":22: warning: no Weapon named 'SpectreHowitzerGunn' is defined (did you mean "
+        "'SpectreHowitzerGun'?) [unresolved-reference]");
+    Expected.push_back(Path + Inject("KindOf = PRELOAD CAN_ATTACK", "  KindOf = PRELOAD CAN_ATACK VEHICLE") +
+                       ":20: error: flags: 'CAN_ATACK' is not a flag of KindOfMaskType (did you mean 'CAN_ATTACK'?) "
+                       "[bad-value]");
+    Expected.push_back(Path +
+                       Inject("Locomotor = SET_NORMAL SpectreGunshipOrbitLocomotor",
+                              "  Locomotor = SET_NORMAL SpectreGunshipOrbitLocomotr") +
+                       ":26: error: no Locomotor named 'SpectreGunshipOrbitLocomotr' is defined (did you mean "
+                       "'SpectreGunshipOrbitLocomotor'?) [unresolved-reference]");
+    Expected.push_back(Path + Inject("TriggeredBy", "    TriggeredBy = Upgrade_AmericaCountermeasure") +
+                       ":19: error: no Upgrade named 'Upgrade_AmericaCountermeasure' is defined (did you mean "
+                       "'Upgrade_AmericaCountermeasures'?) [unresolved-reference]");
+    Expected.push_back(Path + Inject("BuildCost", "  BuildCost = $1400") +
+                       ":15: error: int: expected a whole number, "
+                       "found '$1400' [bad-value]");
+    Expected.push_back(Path + Inject("Behavior", "  Behavior = SlowDeathBehaviorr ModuleTag_Injected", 700) +
+                       ":14: error: unknown module class 'SlowDeathBehaviorr' (did you mean 'SlowDeathBehavior'?) "
+                       "[unknown-module]");
+    std::sort(Expected.begin(), Expected.end(), [](const std::string &A, const std::string &B) {
+        return std::stoi(A.substr(A.find(".ini:") + 5)) < std::stoi(B.substr(B.find(".ini:") + 5));
+    });
+
+    TestSupport::TTempDir Dir;
+    fs::create_directories((Dir / "mod" / Relative).parent_path());
+    std::string Bytes;
+    for (const std::string &Line : Lines)
+        Bytes.append(Line).append("\n");
+    TestSupport::WriteFileBytes(Dir / "mod" / Relative, Bytes);
+    const TCliResult Result = RunCli({"check", "--base", Game.string(), (Dir / "mod").string()});
+    std::string Out;
+    for (const std::string &Line : Expected)
+        Out.append(Dir.Path().string()).append(Line).append("\n");
+    EXPECT_EQ(Result.Out, Out);
+    EXPECT_EQ(Result.ExitCode, 1);
 }
 
 } // namespace
