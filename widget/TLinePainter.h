@@ -49,7 +49,6 @@ struct TColumnSpan
 {
     int StartColumn = 0;
     int EndColumn = 0;
-    bool IsEmpty() const { return EndColumn <= StartColumn; }
 };
 
 class TLinePainter
