@@ -173,6 +173,11 @@ void TGeneralHighlighter::ScanLine(TTokenSink &Sink)
     ScanLineWith(*this, Sink);
 }
 
+void TGeneralHighlighter::ScanLineBefore(TTokenSink &Sink, std::size_t End)
+{
+    ScanLineBeforeWith(*this, Sink, End);
+}
+
 std::string TGeneralHighlighter::GetToken() const
 {
     return std::string(GetTokenView());

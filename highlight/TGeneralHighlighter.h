@@ -43,6 +43,7 @@ class TGeneralHighlighter final : public TCustomHighlighter
     }
     // The class is final: the scanning calls of this loop are bound statically.
     void ScanLine(TTokenSink &Sink) override;
+    void ScanLineBefore(TTokenSink &Sink, std::size_t End) override;
     // The range is the ordinal of a TRangeState: 1 to 4 (see SetRange).
     TRange GetRange() const override { return static_cast<TRange>(FRange); }
     void SetRange(TRange Value) override;
