@@ -130,7 +130,7 @@ class TLinePainter : private TCustomHighlighter::TTokenSink
     struct TCollecting
     {
         const TLinePaintArea *Area = nullptr;
-        const char *Line = nullptr;    // the text given to the highlighter
+        const char *Line = nullptr;   // the text given to the highlighter
         std::size_t FirstVisible = 0; // byte offset of the first visible column
         QColor LineBackground;
     };
