@@ -7,8 +7,6 @@
 
 #include "TEditControlImpl.h"
 
-#include <algorithm>
-
 namespace
 {
 
