@@ -1,7 +1,8 @@
 // tesvor-cli tokens FILE [--keywords KWFILE]: the tokens of every line of FILE as the
 // editor window colours them, one per output line: LINE, OFFSET, LENGTH and KIND,
 // separated by tabs (LINE 1-based, OFFSET a 0-based byte offset). The range flows from
-// each line into the next, from ResetRange before line 1.
+// each line into the next, from ResetRange before line 1. The dump is a token sink of the
+// highlighter, as the painter and the exporter are.
 //
 // Keywords: KWFILE when given, else Highlight.dat beside the executable when it is
 // there, else the built-in END, OBJECT and UPGRADE.
@@ -47,6 +48,36 @@ class TOutput
     std::string FBuffer;
 };
 
+// Writes each token of the line being scanned as one output line.
+class TTokenDump final : public TCustomHighlighter::TTokenSink
+{
+  public:
+    TTokenDump(const TGeneralHighlighter &Highlighter, TOutput &Out) : FHighlighter(Highlighter), FOut(Out) {}
+
+    void StartLine(std::string_view Line, int LineNumber)
+    {
+        FLine = Line.data();
+        FLineNumber = LineNumber;
+    }
+    void Token(std::string_view Text, const THighlighterAttributes *) override
+    {
+        FOut.Number(FLineNumber);
+        FOut.Char('\t');
+        FOut.Number(static_cast<long long>(Text.data() - FLine));
+        FOut.Char('\t');
+        FOut.Number(static_cast<long long>(Text.size()));
+        FOut.Char('\t');
+        FOut.Text(TokenKindName(FHighlighter.GetTokenKind()));
+        FOut.Char('\n');
+    }
+
+  private:
+    const TGeneralHighlighter &FHighlighter;
+    TOutput &FOut;
+    const char *FLine = nullptr;
+    int FLineNumber = 0;
+};
+
 int RunTokens(const TCliArgs &Arguments)
 {
     TCliArgs Args = Arguments;
@@ -61,22 +92,14 @@ int RunTokens(const TCliArgs &Arguments)
     Lines.LoadFromFile(Args[0]);
 
     TOutput Out;
+    TTokenDump Dump(Highlighter, Out);
     Highlighter.ResetRange();
     for (int Index = 0; Index < Lines.GetCount(); ++Index)
     {
-        Highlighter.SetLine(Lines.Get(Index), Index);
-        while (!Highlighter.GetEol())
-        {
-            Out.Number(Index + 1);
-            Out.Char('\t');
-            Out.Number(Highlighter.GetTokenPos());
-            Out.Char('\t');
-            Out.Number(static_cast<long long>(Highlighter.GetTokenView().size()));
-            Out.Char('\t');
-            Out.Text(TokenKindName(Highlighter.GetTokenKind()));
-            Out.Char('\n');
-            Highlighter.Next();
-        }
+        const std::string_view Line = Lines.Get(Index);
+        Dump.StartLine(Line, Index + 1);
+        Highlighter.SetLine(Line, Index);
+        Highlighter.ScanLine(Dump);
     }
     Out.Flush();
     return 0;

@@ -8,11 +8,9 @@
 
 #include "TCustomHighlighter.h"
 #include "TEditControlImpl.h"
-#include "LargeBlock.h"
 #include "TTextSearchCustom.h"
 
 #include <algorithm>
-#include <cstring>
 
 // ---------------------------------------------------------------------------------------
 // Construction and components
@@ -277,139 +275,20 @@ void TCustomEditControl::SetSelectionMode(TSelectionMode Value)
     FImpl->View.SetSelectionMode(Value);
 }
 
-namespace
-{
-
-void AppendLineBreak(std::string &Text)
-{
-    Text.push_back('\r');
-    Text.push_back('\n');
-}
-
-// Fills a string sized beforehand to at least its final length: one copy per piece and
-// no growth check per row, for selections of millions of rows.
-class TTextFiller
-{
-  public:
-    TTextFiller(std::string &Text, std::size_t Size) : FText(Text)
-    {
-        FText.reserve(Size);
-        LargeBlock::AdviseHugePages(FText.data(), FText.capacity());
-        FText.resize(Size);
-        FOut = FText.data();
-    }
-    void Append(std::string_view Piece)
-    {
-        if (!Piece.empty())
-            std::memcpy(FOut, Piece.data(), Piece.size());
-        FOut += Piece.size();
-    }
-    void LineBreak()
-    {
-        FOut[0] = '\r';
-        FOut[1] = '\n';
-        FOut += 2;
-    }
-    void Finish() { FText.resize(static_cast<std::size_t>(FOut - FText.data())); }
-
-  private:
-    std::string &FText;
-    char *FOut = nullptr;
-};
-
-} // namespace
-
 std::string TCustomEditControl::GetSelText() const
 {
-    const TImpl &I = *FImpl;
-    if (!I.View.SelAvail())
-        return std::string();
-    const TPoint B = I.View.SelBegin();
-    const TPoint E = I.View.SelEnd();
-    std::string Result;
-    switch (I.View.SelectionMode())
-    {
-    case TSelectionMode::smNormal: {
-        if (B.Y == E.Y)
-            return std::string(I.Doc().RowText(B.Y).substr(B.X - 1, E.X - B.X));
-        std::size_t Size = 0;
-        for (int Row = B.Y; Row <= E.Y; ++Row)
-            Size += I.Doc().RowText(Row).size() + 2;
-        TTextFiller Filler(Result, Size);
-        Filler.Append(I.Doc().RowText(B.Y).substr(B.X - 1));
-        for (int Row = B.Y + 1; Row < E.Y; ++Row)
-        {
-            Filler.LineBreak();
-            Filler.Append(I.Doc().RowText(Row));
-        }
-        Filler.LineBreak();
-        Filler.Append(I.Doc().RowText(E.Y).substr(0, E.X - 1));
-        Filler.Finish();
-        break;
-    }
-    case TSelectionMode::smLine: {
-        std::size_t Size = 0;
-        for (int Row = B.Y; Row <= E.Y; ++Row)
-            Size += I.Doc().RowText(Row).size() + 2;
-        TTextFiller Filler(Result, Size);
-        for (int Row = B.Y; Row <= E.Y; ++Row)
-        {
-            Filler.Append(I.Doc().RowText(Row));
-            Filler.LineBreak();
-        }
-        Filler.Finish();
-        break;
-    }
-    case TSelectionMode::smColumn: {
-        for (int Row = B.Y; Row <= E.Y; ++Row)
-        {
-            int First = 0;
-            int Last = 0;
-            I.View.ColumnSpan(Row, First, Last);
-            if (Row > B.Y)
-                AppendLineBreak(Result);
-            Result.append(I.Doc().RowText(Row).substr(First - 1, Last - First));
-        }
-        break;
-    }
-    }
-    return Result;
+    return FImpl->View.SelectedText();
 }
 
 void TCustomEditControl::SelectAll()
 {
     TEditOperation Operation(FImpl->View);
-    const TPoint End = FImpl->Doc().DocumentEnd();
-    FImpl->View.SetSelection(TPoint{1, 1}, End);
-    FImpl->View.SetCaret(End);
-    FImpl->View.EnsureVisible(false);
+    FImpl->View.SelectAll();
 }
 
 bool TCustomEditControl::GetSelectionInRow(TLineNumber Row, TByteColumn &FirstCol, TByteColumn &LastCol) const
 {
-    const TImpl &I = *FImpl;
-    if (!I.View.SelAvail() || Row < 1 || Row > I.Doc().RowCount())
-        return false;
-    const TPoint B = I.View.SelBegin();
-    const TPoint E = I.View.SelEnd();
-    if (Row < B.Y || Row > E.Y)
-        return false;
-    const int Length = I.Doc().RowLength(Row);
-    switch (I.View.SelectionMode())
-    {
-    case TSelectionMode::smNormal:
-        FirstCol = Row == B.Y ? B.X : 1;
-        LastCol = Row == E.Y ? E.X : Length + 2;
-        break;
-    case TSelectionMode::smLine:
-        FirstCol = 1;
-        LastCol = Length + 2;
-        break;
-    case TSelectionMode::smColumn:
-        I.View.ColumnSpan(Row, FirstCol, LastCol);
-        break;
-    }
-    return FirstCol < LastCol;
+    return FImpl->View.SelectionInRow(Row, FirstCol, LastCol);
 }
 
 // ---------------------------------------------------------------------------------------

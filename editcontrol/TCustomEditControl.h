@@ -16,23 +16,16 @@
 // for the view: LeftChar, CharsInWindow, the rectangle of a
 // column selection, and the column kept by vertical caret movement.
 //
-// Every change of the text goes through four primitive edits (insert text at a point,
-// delete the text between two points, replace one whole line, restore lines on undo),
-// which keep the undo history, the modified state, the bookmarks and the highlighter
-// ranges up to date. Changes made to Lines() from outside (reading a file, the form
-// setting the initial text) are followed through the line list's notifications: they
-// empty the undo and redo histories, keep the modified state, move the bookmarks with
-// their lines and rescan the ranges; Clear (and so every file read) puts the caret at
-// (1, 1) and removes every bookmark.
+// Every change of the text, made by a command or to Lines() from outside, follows the
+// document's rules (TEditDocument.h); Clear (and so every file read) also puts the
+// caret at (1, 1).
 //
-// Status changes (TStatusChange) are the differences between the state last reported
-// and the state after an operation: they are delivered once, after each public
-// operation completes, to OnStatusChange, with real changes only. While the paint lock
-// is held they accumulate and are delivered when the outermost lock is released. An
-// operation that fails delivers too, what it changed before the failure. Delivery
-// never throws: it runs where nothing may unwind (closing a paint lock or an
-// undo block, also while an exception unwinds), so OnStatusChange must not throw (the
-// Qt windows run their handlers under the error report).
+// Status changes (TStatusChange) are reported to OnStatusChange as the view gathers
+// them (TEditView.h): once after each public operation, with real changes only, later
+// under the paint lock, also after an operation that fails. Delivery runs where nothing
+// may unwind (closing a paint lock or an undo block, also while an exception unwinds),
+// so OnStatusChange must not throw (the Qt windows run their handlers under the error
+// report).
 
 #include "Clipboard.h"
 #include "Component.h"

@@ -1,12 +1,11 @@
 // Commands of the editor control: words, the clipboard, the selection's replacement and
 // ExecuteCommand. Each command is one operation of the view (one status report) and,
-// when it changes the text, one undo step; the editing itself is TEditView's.
+// when it changes the text, one undo step; the editing, the caret motion and the
+// scrolling themselves are TEditView's.
 
 #include "TCustomEditControl.h"
 
 #include "TEditControlImpl.h"
-
-#include <algorithm>
 
 namespace
 {
@@ -152,27 +151,8 @@ void TCustomEditControl::SetSelTextExternal(std::string_view Text)
 namespace
 {
 
-enum class TMove
-{
-    mvNone,
-    mvLeft,
-    mvRight,
-    mvUp,
-    mvDown,
-    mvWordLeft,
-    mvWordRight,
-    mvLineStart,
-    mvLineEnd,
-    mvPageUp,
-    mvPageDown,
-    mvPageTop,
-    mvPageBottom,
-    mvEditorTop,
-    mvEditorBottom,
-};
-
-// The three movement ranges (plain, ecSel..., ecColSel...) run in the same order.
-TMove MoveOf(TEditCommand Command, bool &Extend, bool &Column)
+// The three movement ranges (plain, ecSel..., ecColSel...) run in the order of TEditMove.
+bool MotionOf(TEditCommand Command, TEditMove &Motion, bool &Extend, bool &Column)
 {
     const int Moves = ecEditorBottom - ecLeft + 1;
     int Offset = -1;
@@ -190,8 +170,29 @@ TMove MoveOf(TEditCommand Command, bool &Extend, bool &Column)
         Column = true;
     }
     if (Offset < 0 || Offset >= Moves)
-        return TMove::mvNone;
-    return static_cast<TMove>(Offset + 1);
+        return false;
+    Motion = static_cast<TEditMove>(Offset);
+    return true;
+}
+
+// The editing commands of ExecuteCommand, as one operation; nothing when read-only.
+void EditAtCaret(TEditView &View, TEditCommand Command, char AChar)
+{
+    if (View.ReadOnly())
+        return;
+    TEditOperation Operation(View);
+    if (Command == ecLineBreak || (Command == ecChar && (AChar == '\r' || AChar == '\n')))
+        View.LineBreak();
+    else if (Command == ecChar)
+        View.TypeChar(AChar);
+    else if (Command == ecTab)
+        View.TypeChar('\t');
+    else if (Command == ecDeleteLastChar)
+        View.DeleteLastChar();
+    else if (Command == ecDeleteChar)
+        View.DeleteChar();
+    else
+        View.DeleteWord(Command == ecDeleteLastWord);
 }
 
 } // namespace
@@ -199,75 +200,17 @@ TMove MoveOf(TEditCommand Command, bool &Extend, bool &Column)
 void TCustomEditControl::ExecuteCommand(TEditCommand Command, char AChar)
 {
     TImpl &I = *FImpl;
+    TEditMove Motion{};
     bool Extend = false;
     bool Column = false;
-    const TMove Move = MoveOf(Command, Extend, Column);
-    if (Move != TMove::mvNone)
+    if (MotionOf(Command, Motion, Extend, Column))
     {
         TEditOperation Operation(I.View);
         if (Column)
-            SetSelectionMode(TSelectionMode::smColumn);
-        const TPoint C = I.View.Caret();
-        const int Page = std::max(I.View.LinesInWindow(), 1);
-        auto Vertical = [&](int Row) { I.View.MoveCaretToRow(Row, Extend); };
-        switch (Move)
-        {
-        case TMove::mvLeft:
-            I.View.MoveCaret(C.X > 1   ? TPoint{C.X - 1, C.Y}
-                             : C.Y > 1 ? TPoint{I.Doc().RowLength(C.Y - 1) + 1, C.Y - 1}
-                                       : C,
-                             Extend);
-            break;
-        case TMove::mvRight:
-            I.View.MoveCaret(C.X <= I.Doc().RowLength(C.Y) ? TPoint{C.X + 1, C.Y}
-                             : C.Y < I.Doc().LineCount()   ? TPoint{1, C.Y + 1}
-                                                           : C,
-                             Extend);
-            break;
-        case TMove::mvUp:
-            Vertical(C.Y - 1);
-            break;
-        case TMove::mvDown:
-            Vertical(C.Y + 1);
-            break;
-        case TMove::mvWordLeft:
-            I.View.MoveCaret(PrevWordPos(C), Extend);
-            break;
-        case TMove::mvWordRight:
-            I.View.MoveCaret(NextWordPos(C), Extend);
-            break;
-        case TMove::mvLineStart:
-            I.View.MoveCaret(TPoint{1, C.Y}, Extend);
-            break;
-        case TMove::mvLineEnd:
-            I.View.MoveCaret(TPoint{I.Doc().RowLength(C.Y) + 1, C.Y}, Extend);
-            break;
-        case TMove::mvPageUp:
-            I.View.SetTopLine(I.View.TopLine() - Page);
-            Vertical(C.Y - Page);
-            break;
-        case TMove::mvPageDown:
-            I.View.SetTopLine(std::min(I.View.TopLine() + Page, std::max(I.Doc().RowCount() - Page + 1, 1)));
-            Vertical(C.Y + Page);
-            break;
-        case TMove::mvPageTop:
-            Vertical(I.View.TopLine());
-            break;
-        case TMove::mvPageBottom:
-            Vertical(std::min(I.View.TopLine() + Page - 1, I.Doc().RowCount()));
-            break;
-        case TMove::mvEditorTop:
-            I.View.MoveCaret(TPoint{1, 1}, Extend);
-            break;
-        case TMove::mvEditorBottom:
-            I.View.MoveCaret(I.Doc().DocumentEnd(), Extend);
-            break;
-        case TMove::mvNone:
-            break;
-        }
+            I.View.SetSelectionMode(TSelectionMode::smColumn);
+        I.View.Move(Motion, Extend);
         return;
     }
-
     if (Command >= ecGotoMarker0 && Command <= ecGotoMarker9)
     {
         GotoBookMark(Command - ecGotoMarker0);
@@ -288,13 +231,7 @@ void TCustomEditControl::ExecuteCommand(TEditCommand Command, char AChar)
     case ecScrollUp:
     case ecScrollDown: {
         TEditOperation Operation(I.View);
-        I.View.SetTopLine(I.View.TopLine() + (Command == ecScrollUp ? -1 : 1));
-        const int Last = I.View.TopLine() + std::max(I.View.LinesInWindow(), 1) - 1;
-        if (I.View.Caret().Y < I.View.TopLine() || I.View.Caret().Y > Last)
-        {
-            const int Row = std::clamp(I.View.Caret().Y, I.View.TopLine(), std::min(Last, I.Doc().RowCount()));
-            I.View.SetCaret(TPoint{I.View.Caret().X, Row});
-        }
+        I.View.ScrollLines(Command == ecScrollUp ? -1 : 1);
         break;
     }
     case ecSelectAll:
@@ -306,24 +243,9 @@ void TCustomEditControl::ExecuteCommand(TEditCommand Command, char AChar)
     case ecDeleteLastChar:
     case ecDeleteChar:
     case ecDeleteWord:
-    case ecDeleteLastWord: {
-        if (I.View.ReadOnly())
-            return;
-        TEditOperation Operation(I.View);
-        if (Command == ecLineBreak || (Command == ecChar && (AChar == '\r' || AChar == '\n')))
-            I.View.LineBreak();
-        else if (Command == ecChar)
-            I.View.TypeChar(AChar);
-        else if (Command == ecTab)
-            I.View.TypeChar('\t');
-        else if (Command == ecDeleteLastChar)
-            I.View.DeleteLastChar();
-        else if (Command == ecDeleteChar)
-            I.View.DeleteChar();
-        else
-            I.View.DeleteWord(Command == ecDeleteLastWord);
+    case ecDeleteLastWord:
+        EditAtCaret(I.View, Command, AChar);
         break;
-    }
     case ecCut:
         CutToClipboard();
         break;

@@ -65,10 +65,6 @@ struct TEditDocumentChange
     bool AllRows = false;
     // The view whose operation made the change (also by undo or redo); null from outside.
     const TEditDocumentObserver *Source = nullptr;
-
-    TLineNumber FirstRow() const { return Begin.Y; }
-    TLineIndex RowsRemoved() const { return OldEnd.Y - Begin.Y; }
-    TLineIndex RowsInserted() const { return NewEnd.Y - Begin.Y; }
 };
 
 class TEditDocumentObserver
@@ -180,7 +176,6 @@ class TEditDocument
     void BeginStep(bool Typing, const TEditSelectionState &State);
     // Closes it; State is the view's state after it.
     void EndStep(const TEditSelectionState &State) noexcept;
-    int UndoBlockDepth() const { return FUndoBlockDepth; }
     // The running operation typed a character: the next one may extend its step.
     void TypingDone() { FTypingRunOpen = true; }
     bool CanUndo() const { return FUndoList.CanUndo(); }

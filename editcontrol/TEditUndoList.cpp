@@ -34,9 +34,3 @@ TEditUndoGroup &TEditUndoList::MoveToUndo()
     FRedo.pop_back();
     return FUndo.back();
 }
-
-void TEditUndoList::PopEmptyTop()
-{
-    if (!FUndo.empty() && FUndo.back().Changes.empty())
-        FUndo.pop_back();
-}

@@ -73,8 +73,6 @@ class TEditUndoList
     // Moves the last step to the redo history (undo) or back (redo) and returns it.
     TEditUndoGroup &MoveToRedo();
     TEditUndoGroup &MoveToUndo();
-    // Drops a step that recorded no change.
-    void PopEmptyTop();
 
     long NewId() { return FNextId++; }
 

@@ -1,12 +1,14 @@
 // A view of an editor document: geometry, operations and status reports, caret,
-// selection and scrolling, following the document's changes, and the editing commands.
+// selection and scrolling, the selected text, and following the document's changes.
+// The commands are in TEditViewCommands.cpp.
 
 #include "TEditView.h"
 
+#include "LargeBlock.h"
 #include "TFlagScope.h"
 
 #include <algorithm>
-#include <exception>
+#include <cstring>
 
 namespace
 {
@@ -355,202 +357,139 @@ void TEditView::ColumnSpan(int Row, int &FirstCol, int &LastCol) const
 }
 
 // ---------------------------------------------------------------------------------------
-// Commands
+// The selected text
 
-void TEditView::DeleteSelection()
+namespace
+{
+
+void AppendLineBreak(std::string &Text)
+{
+    Text.push_back('\r');
+    Text.push_back('\n');
+}
+
+// Fills a string sized beforehand to at least its final length: one copy per piece and
+// no growth check per row, for selections of millions of rows.
+class TTextFiller
+{
+  public:
+    TTextFiller(std::string &Text, std::size_t Size) : FText(Text)
+    {
+        FText.reserve(Size);
+        LargeBlock::AdviseHugePages(FText.data(), FText.capacity());
+        FText.resize(Size);
+        FOut = FText.data();
+    }
+    void Append(std::string_view Piece)
+    {
+        if (!Piece.empty())
+            std::memcpy(FOut, Piece.data(), Piece.size());
+        FOut += Piece.size();
+    }
+    void LineBreak()
+    {
+        FOut[0] = '\r';
+        FOut[1] = '\n';
+        FOut += 2;
+    }
+    void Finish() { FText.resize(static_cast<std::size_t>(FOut - FText.data())); }
+
+  private:
+    std::string &FText;
+    char *FOut = nullptr;
+};
+
+} // namespace
+
+std::string TEditView::SelectedText() const
 {
     if (!SelAvail())
-        return;
-    TEditUndoStep Step(*this);
+        return std::string();
     const TPoint B = SelBegin();
     const TPoint E = SelEnd();
-    TPoint NewCaret = B;
+    const TEditDocument &Doc = *FDocument;
+    std::string Result;
+    switch (FSelectionMode)
+    {
+    case TSelectionMode::smNormal: {
+        if (B.Y == E.Y)
+            return std::string(Doc.RowText(B.Y).substr(B.X - 1, E.X - B.X));
+        std::size_t Size = 0;
+        for (int Row = B.Y; Row <= E.Y; ++Row)
+            Size += Doc.RowText(Row).size() + 2;
+        TTextFiller Filler(Result, Size);
+        Filler.Append(Doc.RowText(B.Y).substr(B.X - 1));
+        for (int Row = B.Y + 1; Row < E.Y; ++Row)
+        {
+            Filler.LineBreak();
+            Filler.Append(Doc.RowText(Row));
+        }
+        Filler.LineBreak();
+        Filler.Append(Doc.RowText(E.Y).substr(0, E.X - 1));
+        Filler.Finish();
+        break;
+    }
+    case TSelectionMode::smLine: {
+        std::size_t Size = 0;
+        for (int Row = B.Y; Row <= E.Y; ++Row)
+            Size += Doc.RowText(Row).size() + 2;
+        TTextFiller Filler(Result, Size);
+        for (int Row = B.Y; Row <= E.Y; ++Row)
+        {
+            Filler.Append(Doc.RowText(Row));
+            Filler.LineBreak();
+        }
+        Filler.Finish();
+        break;
+    }
+    case TSelectionMode::smColumn: {
+        for (int Row = B.Y; Row <= E.Y; ++Row)
+        {
+            int First = 0;
+            int Last = 0;
+            ColumnSpan(Row, First, Last);
+            if (Row > B.Y)
+                AppendLineBreak(Result);
+            Result.append(Doc.RowText(Row).substr(First - 1, Last - First));
+        }
+        break;
+    }
+    }
+    return Result;
+}
+
+bool TEditView::SelectionInRow(TLineNumber Row, TByteColumn &FirstCol, TByteColumn &LastCol) const
+{
+    if (!SelAvail() || Row < 1 || Row > FDocument->RowCount())
+        return false;
+    const TPoint B = SelBegin();
+    const TPoint E = SelEnd();
+    if (Row < B.Y || Row > E.Y)
+        return false;
+    const int Length = FDocument->RowLength(Row);
     switch (FSelectionMode)
     {
     case TSelectionMode::smNormal:
-        FDocument->DeleteText(B, E);
+        FirstCol = Row == B.Y ? B.X : 1;
+        LastCol = Row == E.Y ? E.X : Length + 2;
         break;
     case TSelectionMode::smLine:
-        if (E.Y < FDocument->LineCount())
-            FDocument->DeleteText(TPoint{1, B.Y}, TPoint{1, E.Y + 1});
-        else if (B.Y > 1)
-            FDocument->DeleteText(TPoint{FDocument->RowLength(B.Y - 1) + 1, B.Y - 1},
-                                  TPoint{FDocument->RowLength(E.Y) + 1, E.Y});
-        else
-            FDocument->DeleteText(TPoint{1, 1}, TPoint{FDocument->RowLength(E.Y) + 1, E.Y});
-        NewCaret = TPoint{1, B.Y};
+        FirstCol = 1;
+        LastCol = Length + 2;
         break;
-    case TSelectionMode::smColumn: {
-        // The rectangle in display columns, fixed before any row changes.
-        const int A = ToDisplay(FBlockBeginAnchor.Y, FBlockBeginAnchor.X);
-        const int Z = ToDisplay(FBlockEndAnchor.Y, FBlockEndAnchor.X);
-        const int Left = std::min(A, Z);
-        const int Right = std::max(A, Z);
-        for (int Row = B.Y; Row <= E.Y; ++Row)
-            FDocument->DeleteText(TPoint{ToByte(Row, Left), Row}, TPoint{ToByte(Row, Right), Row});
-        NewCaret = TPoint{ToByte(B.Y, Left), B.Y};
+    case TSelectionMode::smColumn:
+        ColumnSpan(Row, FirstCol, LastCol);
         break;
     }
-    }
-    NewCaret = FDocument->Clamp(NewCaret);
-    SetSelection(NewCaret, NewCaret);
-    SetCaret(NewCaret);
+    return FirstCol < LastCol;
 }
 
-void TEditView::InsertAtSelection(std::string_view Text, bool ColumnBlock)
+void TEditView::SelectAll()
 {
-    if (!ColumnBlock && FSelectionMode == TSelectionMode::smNormal && SelAvail())
-        FDocument->CheckEditLimits(SelBegin(), SelEnd(), Text); // before the selection goes
-    TEditUndoStep Step(*this);
-    DeleteSelection();
-    TPoint End = FCaret;
-    if (ColumnBlock)
-    {
-        // Each line of the text goes to the next row at the same display column; rows
-        // are added at the end of the document when needed.
-        const TEditText Pieces = SplitIntoPieces(Text);
-        const int Column = ToDisplay(FCaret.Y, FCaret.X);
-        const int Top = FCaret.Y;
-        for (int Index = 0; Index < Pieces.Count(); ++Index)
-        {
-            const int Row = Top + Index;
-            if (Row > FDocument->RowCount())
-                FDocument->InsertPieces(FDocument->DocumentEnd(), TEditText{std::string_view(), std::string_view()});
-            End = FDocument->InsertPieces(TPoint{ToByte(Row, Column), Row}, TEditText{Pieces.Piece(Index)});
-        }
-    }
-    else
-        End = FDocument->InsertText(FCaret, Text);
-    SetSelection(End, End);
+    const TPoint End = FDocument->DocumentEnd();
+    SetSelection(TPoint{1, 1}, End);
     SetCaret(End);
     EnsureVisible(false);
-}
-
-void TEditView::TypeChar(char Char)
-{
-    if (FSelectionMode == TSelectionMode::smNormal && SelAvail())
-        FDocument->CheckEditLimits(SelBegin(), SelEnd(), std::string_view(&Char, 1)); // before the selection goes
-    TEditUndoStep Step(*this, true);
-    if (SelAvail())
-        DeleteSelection();
-    else if (!FInsertMode && FCaret.X <= FDocument->RowLength(FCaret.Y))
-        FDocument->DeleteText(FCaret, TPoint{FCaret.X + 1, FCaret.Y});
-    const TPoint End = FDocument->InsertPieces(FCaret, TEditText{std::string_view(&Char, 1)});
-    SetSelection(End, End);
-    SetCaret(End);
-    EnsureVisible(false);
-    FDocument->TypingDone();
-}
-
-void TEditView::LineBreak()
-{
-    TEditUndoStep Step(*this);
-    DeleteSelection();
-    const std::string_view Line = FDocument->RowText(FCaret.Y);
-    std::size_t Indent = 0;
-    while (Indent < Line.size() && Indent < static_cast<std::size_t>(FCaret.X - 1) &&
-           (Line[Indent] == ' ' || Line[Indent] == '\t'))
-        ++Indent;
-    const TPoint End = FDocument->InsertPieces(FCaret, TEditText{std::string_view(), Line.substr(0, Indent)});
-    SetSelection(End, End);
-    SetCaret(End);
-    EnsureVisible(false);
-}
-
-void TEditView::DeleteLastChar()
-{
-    TEditUndoStep Step(*this);
-    if (SelAvail())
-        DeleteSelection();
-    else if (FCaret.X > 1)
-    {
-        const TPoint From{FCaret.X - 1, FCaret.Y};
-        FDocument->DeleteText(From, FCaret);
-        SetCaret(From);
-    }
-    else if (FCaret.Y > 1)
-    {
-        const TPoint From{FDocument->RowLength(FCaret.Y - 1) + 1, FCaret.Y - 1};
-        FDocument->DeleteText(From, FCaret);
-        SetCaret(From);
-    }
-    SetSelection(FCaret, FCaret);
-    EnsureVisible(false);
-}
-
-void TEditView::DeleteChar()
-{
-    TEditUndoStep Step(*this);
-    if (SelAvail())
-        DeleteSelection();
-    else if (FCaret.X <= FDocument->RowLength(FCaret.Y))
-        FDocument->DeleteText(FCaret, TPoint{FCaret.X + 1, FCaret.Y});
-    else if (FCaret.Y < FDocument->LineCount())
-        FDocument->DeleteText(FCaret, TPoint{1, FCaret.Y + 1});
-    SetSelection(FCaret, FCaret);
-    EnsureVisible(false);
-}
-
-void TEditView::DeleteWord(bool Left)
-{
-    TEditUndoStep Step(*this);
-    if (SelAvail())
-        DeleteSelection();
-    else if (Left)
-    {
-        const TPoint From = FDocument->PrevWordPos(FCaret);
-        FDocument->DeleteText(From, FCaret);
-        SetCaret(From);
-    }
-    else
-        FDocument->DeleteText(FCaret, FDocument->NextWordPos(FCaret));
-    SetSelection(FCaret, FCaret);
-    EnsureVisible(false);
-}
-
-void TEditView::ReplaceSelectionStream(std::string_view Text)
-{
-    TEditUndoStep Step(*this);
-    TPoint At = FCaret;
-    if (SelAvail())
-    {
-        FDocument->CheckEditLimits(SelBegin(), SelEnd(), Text); // before the selection goes
-        At = SelBegin();
-        FDocument->DeleteText(At, SelEnd());
-    }
-    const TPoint End = FDocument->InsertText(At, Text);
-    SetSelection(End, End);
-    SetCaret(End);
-    EnsureVisible(false);
-}
-
-void TEditView::Undo()
-{
-    std::exception_ptr Failure;
-    const TEditUndoGroup &Group = FDocument->Undo(SelectionState(), Failure);
-    ClampPositions();
-    RestoreSelectionState(Group.Before);
-    if (Failure)
-        std::rethrow_exception(Failure);
-}
-
-void TEditView::Redo()
-{
-    std::exception_ptr Failure;
-    const TEditUndoGroup &Group = FDocument->Redo(Failure);
-    ClampPositions();
-    RestoreSelectionState(Group.After);
-    if (Failure)
-        std::rethrow_exception(Failure);
-}
-
-void TEditView::ReplaceLine(TLineNumber Row, std::string_view Text)
-{
-    {
-        TEditUndoStep Step(*this);
-        FDocument->ReplaceLine(Row, Text);
-    }
-    ClampPositions();
 }
 
 // ---------------------------------------------------------------------------------------

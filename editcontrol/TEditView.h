@@ -22,7 +22,28 @@
 #include "TLineColumnIndex.h"
 #include "Types.h"
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+
+// The caret motions of the movement commands, in the order of their commands.
+enum class TEditMove : std::uint8_t
+{
+    mvLeft,      // a byte left, from a row's start to the end of the row above
+    mvRight,     // a byte right, from a row's end to the start of the row below
+    mvUp,        // a row up at the kept display column
+    mvDown,      // a row down at the kept display column
+    mvWordLeft,  // to the start of the word before
+    mvWordRight, // to the start of the next word
+    mvLineStart,
+    mvLineEnd,
+    mvPageUp,     // the view and the caret a window's rows up
+    mvPageDown,   // the view and the caret a window's rows down
+    mvPageTop,    // the caret to the first visible row
+    mvPageBottom, // the caret to the last visible row
+    mvEditorTop,
+    mvEditorBottom,
+};
 
 // What the status report compares: the state last reported against the state now.
 struct TEditReportedState
@@ -90,7 +111,6 @@ class TEditView final : public TEditDocumentObserver
     // --- Caret, selection and view ---
     TPoint Caret() const { return FCaret; }
     TPoint BlockBeginAnchor() const { return FBlockBeginAnchor; }
-    TPoint BlockEndAnchor() const { return FBlockEndAnchor; }
     TPoint SelBegin() const
     {
         return TEditDocument::Before(FBlockEndAnchor, FBlockBeginAnchor) ? FBlockEndAnchor : FBlockBeginAnchor;
@@ -127,6 +147,24 @@ class TEditView final : public TEditDocumentObserver
     void RestoreSelectionState(const TEditSelectionState &State);
     // Rows and byte columns of the column selection's rectangle on Row.
     void ColumnSpan(int Row, int &FirstCol, int &LastCol) const;
+    // The selected text in the current mode, lines joined by CR LF: smNormal the stream
+    // between the ends; smLine the whole lines of both ends, each followed by CR LF;
+    // smColumn each line's part inside the rectangle. Empty when nothing is selected.
+    std::string SelectedText() const;
+    // Which byte columns of Row the selection covers: FirstCol (inclusive) to LastCol
+    // (exclusive); LastCol = line length + 2 when the line break is selected too. False
+    // when the row holds nothing selected.
+    bool SelectionInRow(TLineNumber Row, TByteColumn &FirstCol, TByteColumn &LastCol) const;
+    // From (1, 1) to the end of the last line; the caret goes to that end.
+    void SelectAll();
+
+    // --- Motion and scrolling (each inside an operation) ---
+    // Moves the caret; with Extend the selection runs from its begin anchor (the old
+    // caret when there was none) to the new caret, without it the selection becomes
+    // empty there. The caret is scrolled into view.
+    void Move(TEditMove Motion, bool Extend);
+    // Scrolls the view Rows rows down (up when negative), the caret kept inside it.
+    void ScrollLines(int Rows);
 
     // --- States ---
     bool ReadOnly() const { return FReadOnly; }

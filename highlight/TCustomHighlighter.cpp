@@ -97,6 +97,11 @@ void TCustomHighlighter::ScanLine(TTokenSink &Sink)
     ScanLineWith(*this, Sink);
 }
 
+void TCustomHighlighter::ScanLineBefore(TTokenSink &Sink, std::size_t End)
+{
+    ScanLineBeforeWith(*this, Sink, End);
+}
+
 bool TCustomHighlighter::SetLineFrom(std::string_view, int, int)
 {
     return false;

@@ -10,6 +10,7 @@
 #include "THighlighterAttributes.h"
 
 #include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -79,7 +80,10 @@ class TCustomHighlighter : public TComponent
     // The bytes of the current token without a copy (valid while the line is scanned).
     virtual std::string_view GetTokenView() const = 0;
 
-    // Receives the tokens of a line from ScanLine.
+    // Receives the tokens of a line from ScanLine: the painter, the exporter and the
+    // command-line token dump are sinks. A token's Text lies in the line given to
+    // SetLine (or SetLineFrom), so its offset there is the token's position; while Token
+    // runs, the highlighter stands on that token.
     class TTokenSink
     {
       public:
@@ -91,6 +95,9 @@ class TCustomHighlighter : public TComponent
     // Hands Sink every token from the current one to the end of the line, as the loop
     // of GetEol, GetTokenView, GetTokenAttribute and Next would, calling Next after each.
     virtual void ScanLine(TTokenSink &Sink);
+    // The same, stopping at the first token that starts at or after byte offset End,
+    // which stays the current token.
+    virtual void ScanLineBefore(TTokenSink &Sink, std::size_t End);
 
     bool GetEnabled() const { return FEnabled; }
     void SetEnabled(bool Value);
@@ -109,6 +116,12 @@ class TCustomHighlighter : public TComponent
     template <typename THighlighterType> static void ScanLineWith(THighlighterType &Highlighter, TTokenSink &Sink)
     {
         for (; !Highlighter.GetEol(); Highlighter.Next())
+            Sink.Token(Highlighter.GetTokenView(), Highlighter.GetTokenAttribute());
+    }
+    template <typename THighlighterType>
+    static void ScanLineBeforeWith(THighlighterType &Highlighter, TTokenSink &Sink, std::size_t End)
+    {
+        for (; !Highlighter.GetEol() && static_cast<std::size_t>(Highlighter.GetTokenPos()) < End; Highlighter.Next())
             Sink.Token(Highlighter.GetTokenView(), Highlighter.GetTokenAttribute());
     }
 

@@ -173,6 +173,11 @@ void TGeneralHighlighter::ScanLine(TTokenSink &Sink)
     ScanLineWith(*this, Sink);
 }
 
+void TGeneralHighlighter::ScanLineBefore(TTokenSink &Sink, std::size_t End)
+{
+    ScanLineBeforeWith(*this, Sink, End);
+}
+
 std::string TGeneralHighlighter::GetToken() const
 {
     return std::string(GetTokenView());
@@ -452,18 +457,7 @@ void TGeneralHighlighter::SlashProc()
         FTokenID = tkComment;
         FRange = rsCStyle;
         ++FRun; // onto the '*': so "/*/" is a whole comment
-        while (Current() != 0)
-        {
-            if (Current() == '*' && NextByte() == '/')
-            {
-                FRange = rsUnKnown;
-                FRun += 2;
-                break;
-            }
-            if (Current() == 10 || Current() == 13)
-                break;
-            ++FRun;
-        }
+        ScanCommentBody('*', '/');
         return;
     }
     ++FRun;
@@ -484,18 +478,7 @@ void TGeneralHighlighter::RoundOpenProc()
         FTokenID = tkComment;
         FRange = rsAnsi;
         ++FRun; // past the '*': so "(*)" stays open
-        while (Current() != 0)
-        {
-            if (Current() == '*' && NextByte() == ')')
-            {
-                FRange = rsUnKnown;
-                FRun += 2;
-                break;
-            }
-            if (Current() == 10 || Current() == 13)
-                break;
-            ++FRun;
-        }
+        ScanCommentBody('*', ')');
         break;
     case '.':
         ++FRun;
@@ -518,18 +501,7 @@ void TGeneralHighlighter::BraceOpenProc()
     FTokenID = tkComment;
     FRange = rsPasStyle;
     ++FRun;
-    while (Current() != 0)
-    {
-        if (Current() == 10 || Current() == 13)
-            break;
-        if (Current() == '}')
-        {
-            FRange = rsUnKnown;
-            ++FRun;
-            break;
-        }
-        ++FRun;
-    }
+    ScanCommentBody('}', 0);
 }
 
 void TGeneralHighlighter::UnknownProc()
@@ -555,17 +527,21 @@ void TGeneralHighlighter::CommentContinuation(char Close1, char Close2)
         break;
     }
     FTokenID = tkComment;
-    do
+    ScanCommentBody(Close1, Close2);
+}
+
+void TGeneralHighlighter::ScanCommentBody(char Close1, char Close2)
+{
+    while (!IsLineEnd(Current()))
     {
-        // Close2 == 0 marks a one-byte closing sequence.
         if (FLine[FRun] == Close1 && (Close2 == 0 || FLine[FRun + 1] == Close2))
         {
             FRange = rsUnKnown;
             FRun += Close2 == 0 ? 1 : 2;
-            break;
+            return;
         }
         ++FRun;
-    } while (!IsLineEnd(Current()));
+    }
 }
 
 void TGeneralHighlighter::AnsiProc()

@@ -43,6 +43,7 @@ class TGeneralHighlighter final : public TCustomHighlighter
     }
     // The class is final: the scanning calls of this loop are bound statically.
     void ScanLine(TTokenSink &Sink) override;
+    void ScanLineBefore(TTokenSink &Sink, std::size_t End) override;
     // The range is the ordinal of a TRangeState: 1 to 4 (see SetRange).
     TRange GetRange() const override { return static_cast<TRange>(FRange); }
     void SetRange(TRange Value) override;
@@ -113,6 +114,10 @@ class TGeneralHighlighter final : public TCustomHighlighter
     void CStyleProc();
     // The shared scheme of the three comment continuations.
     void CommentContinuation(char Close1, char Close2);
+    // The body of a block comment from FRun: up to and past the closing sequence Close1
+    // Close2 (Close2 == 0: Close1 alone), which ends the comment's range, or up to the
+    // line's end, which leaves the range open.
+    void ScanCommentBody(char Close1, char Close2);
 
     const char *FLine;
     std::size_t FRun = 0;

@@ -77,8 +77,3 @@ const TGlyphTable &TEditFonts::GetGlyphs(TFontStyles Style) const
 {
     return FFaces[FaceIndex(Style.Contains(fsBold), Style.Contains(fsItalic))];
 }
-
-QString TEditFonts::GetResolvedFamily() const
-{
-    return QFontInfo(FTextFont).family();
-}

@@ -32,9 +32,6 @@ class TEditFonts
     // strike-out are drawn as lines by the painter).
     const TGlyphTable &GetGlyphs(TFontStyles Style) const;
 
-    // The family actually used for the text, after font substitution.
-    QString GetResolvedFamily() const;
-
     // A QFont for the description, with the same substitution the text font gets.
     static QFont MakeQFont(const TFont &Font);
     // "Terminal" 8 points when the system has it, else a small fixed-pitch font.

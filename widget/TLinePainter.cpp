@@ -137,30 +137,28 @@ void TLinePainter::CollectRuns(const TLinePaintArea &Area, std::string_view Text
         if (Whitespace->GetBackground() != clNone)
             LineBackground = ToQColor(Whitespace->GetBackground());
 
-    while (!Highlighter->GetEol())
+    FCollecting = TCollecting{&Area, Text.data(), FirstVisible, LineBackground};
+    Highlighter->ScanLineBefore(*this, EndVisible);
+}
+
+void TLinePainter::Token(std::string_view Text, const THighlighterAttributes *Attribute)
+{
+    const auto Position = static_cast<std::size_t>(Text.data() - FCollecting.Line);
+    if (Position + Text.size() <= FCollecting.FirstVisible)
+        return;
+    const TLinePaintArea &Area = *FCollecting.Area;
+    QColor Foreground = Area.DefaultForeground;
+    QColor Background = FCollecting.LineBackground;
+    TFontStyles Style;
+    if (Attribute)
     {
-        const auto Position = static_cast<std::size_t>(Highlighter->GetTokenPos());
-        if (Position >= EndVisible)
-            break;
-        const std::string_view Token = Highlighter->GetTokenView();
-        if (Position + Token.size() > FirstVisible)
-        {
-            const THighlighterAttributes *Attribute = Highlighter->GetTokenAttribute();
-            QColor Foreground = Area.DefaultForeground;
-            QColor Background = LineBackground;
-            TFontStyles Style;
-            if (Attribute)
-            {
-                if (Attribute->GetForeground() != clNone)
-                    Foreground = ToQColor(Attribute->GetForeground());
-                if (Attribute->GetBackground() != clNone)
-                    Background = ToQColor(Attribute->GetBackground());
-                Style = Attribute->GetStyle();
-            }
-            AddVisibleRun(Area, static_cast<int>(Position) + 1, Token, Foreground, Background, Style);
-        }
-        Highlighter->Next();
+        if (Attribute->GetForeground() != clNone)
+            Foreground = ToQColor(Attribute->GetForeground());
+        if (Attribute->GetBackground() != clNone)
+            Background = ToQColor(Attribute->GetBackground());
+        Style = Attribute->GetStyle();
     }
+    AddVisibleRun(Area, static_cast<int>(Position) + 1, Text, Foreground, Background, Style);
 }
 
 void TLinePainter::AddVisibleRun(const TLinePaintArea &Area, int Column, std::string_view Bytes,

@@ -1,8 +1,9 @@
 #pragma once
 // Paints the text of one line of the editor control: the line through the highlighter
-// (start state, SetLine with the tab-expanded text, tokens until the first that starts
-// right of the visible columns, GetDefaultAttribute(4) for the background), each token
-// in its attribute's colours and style with clNone replaced by the control's colours.
+// (start state, SetLine with the tab-expanded text, the tokens ScanLineBefore hands over
+// up to the first that starts right of the visible columns, GetDefaultAttribute(4) for
+// the background), each token in its attribute's colours and style with clNone replaced
+// by the control's colours. The painter is a token sink, as the exporter is.
 //
 // Only the visible columns reach Qt: tokens left of the view are skipped without any
 // drawing work, and the scan stops at the first token right of it. A long line's scan
@@ -49,10 +50,9 @@ struct TColumnSpan
 {
     int StartColumn = 0;
     int EndColumn = 0;
-    bool IsEmpty() const { return EndColumn <= StartColumn; }
 };
 
-class TLinePainter
+class TLinePainter : private TCustomHighlighter::TTokenSink
 {
   public:
     // Lines of at least this many bytes have their visible runs kept and are scanned
@@ -115,6 +115,8 @@ class TLinePainter
     void CollectRuns(const TLinePaintArea &Area, std::string_view Text, int LineIndex, std::uint64_t TextGeneration,
                      TCustomHighlighter *Highlighter, const TCustomHighlighter::TRange *StartRange,
                      QColor &LineBackground);
+    // A token of the line CollectRuns scans: a run when it reaches into the view.
+    void Token(std::string_view Text, const THighlighterAttributes *Attribute) override;
     // Starts Highlighter's scan of a long line near Offset; false: start at the line's start.
     bool StartIndexedScan(TCustomHighlighter &Highlighter, const TLineScanIndex::TKey &Key, std::string_view Text,
                           std::size_t Offset);
@@ -124,7 +126,17 @@ class TLinePainter
                   const QColor *BackgroundOverride);
     void DrawGlyphs(QPainter &Painter, const TLinePaintArea &Area, const TRun &Run, const QColor &Foreground);
 
+    // The line CollectRuns scans, for Token.
+    struct TCollecting
+    {
+        const TLinePaintArea *Area = nullptr;
+        const char *Line = nullptr;   // the text given to the highlighter
+        std::size_t FirstVisible = 0; // byte offset of the first visible column
+        QColor LineBackground;
+    };
+
     const TEditFonts &FFonts;
+    TCollecting FCollecting;
     std::vector<TRun> FRuns;
     std::vector<quint32> FGlyphIndexes;
     std::vector<QPointF> FGlyphPositions;

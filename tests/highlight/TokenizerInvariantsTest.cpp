@@ -224,6 +224,16 @@ TEST(TokenizerInvariants, AScanStartedAtAnyTokenContinuesTheFullScan)
     });
 }
 
+// Writes down the tokens a scan hands over.
+struct TRecorder : TCustomHighlighter::TTokenSink
+{
+    std::vector<std::tuple<const char *, std::size_t, const THighlighterAttributes *>> Tokens;
+    void Token(std::string_view Text, const THighlighterAttributes *Attribute) override
+    {
+        Tokens.emplace_back(Text.data(), Text.size(), Attribute);
+    }
+};
+
 } // namespace
 
 // ScanLine hands over the tokens of the loop GetEol, GetTokenView, GetTokenAttribute,
@@ -231,14 +241,6 @@ TEST(TokenizerInvariants, AScanStartedAtAnyTokenContinuesTheFullScan)
 // same end range, both through the tokenizer's own loop and the base class's.
 TEST(TokenizerInvariants, ScanLineGivesTheTokensOfTheTokenLoop)
 {
-    struct TRecorder : TCustomHighlighter::TTokenSink
-    {
-        std::vector<std::tuple<const char *, std::size_t, const THighlighterAttributes *>> Tokens;
-        void Token(std::string_view Text, const THighlighterAttributes *Attribute) override
-        {
-            Tokens.emplace_back(Text.data(), Text.size(), Attribute);
-        }
-    };
     std::mt19937 Random(12);
     std::vector<std::string> Lines(300);
     for (std::string &Line : Lines)
@@ -277,5 +279,42 @@ TEST(TokenizerInvariants, ScanLineGivesTheTokensOfTheTokenLoop)
             }
             Range = End;
         }
+    }
+}
+
+// ScanLineBefore hands over the tokens of ScanLine that start before the end offset and
+// leaves the first token from there current: a scan that goes on from it gives the rest.
+TEST(TokenizerInvariants, ScanLineBeforeStopsAtTheFirstTokenFromTheEnd)
+{
+    std::mt19937 Random(31);
+    for (int LineNumber = 0; LineNumber < 400; ++LineNumber)
+    {
+        const std::string Line = RandomLine(Random);
+        TGeneralHighlighter H;
+        H.SetComments(TCommentStyles::FromBits(static_cast<std::uint8_t>(LineNumber % 32)));
+        TRecorder Whole;
+        H.ResetRange();
+        H.SetLine(Line, 0);
+        H.ScanLine(Whole);
+        for (const std::size_t End : {std::size_t{0}, std::size_t{1}, Line.size() / 3, Line.size(), Line.size() + 9})
+            for (const bool Base : {false, true})
+            {
+                TRecorder Before;
+                H.ResetRange();
+                H.SetLine(Line, 0);
+                if (Base)
+                    H.TCustomHighlighter::ScanLineBefore(Before, End);
+                else
+                    H.ScanLineBefore(Before, End);
+                const std::string Case =
+                    "line " + std::to_string(LineNumber) + ", end " + std::to_string(End) + (Base ? ", base" : "");
+                ASSERT_LE(Before.Tokens.size(), Whole.Tokens.size()) << Case;
+                EXPECT_TRUE(std::equal(Before.Tokens.begin(), Before.Tokens.end(), Whole.Tokens.begin())) << Case;
+                for (const auto &Token : Before.Tokens)
+                    EXPECT_LT(static_cast<std::size_t>(std::get<0>(Token) - Line.data()), End) << Case;
+                EXPECT_TRUE(H.GetEol() || static_cast<std::size_t>(H.GetTokenPos()) >= End) << Case;
+                H.ScanLine(Before);
+                EXPECT_EQ(Before.Tokens, Whole.Tokens) << Case;
+            }
     }
 }

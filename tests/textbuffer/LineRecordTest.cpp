@@ -64,8 +64,12 @@ TEST(LineRecords, LinesAroundTheLengthARecordHoldsKeepEveryByte)
     List.InsertDetached(1, Detached);
     ASSERT_EQ(LinesOf(List), Expected);
     for (int I = 1; I < 5; ++I)
+    {
         if (!Expected[static_cast<std::size_t>(I)].empty())
+        {
             EXPECT_EQ(List.Get(I).data(), Storage[static_cast<std::size_t>(I)]) << I;
+        }
+    }
 
     TMemoryStream Saved;
     List.SaveToStream(Saved);
