@@ -53,7 +53,7 @@ TAbForm::TAbForm(QWidget *Parent) : QDialog(Parent)
     FImage1->setGeometry(0, 0, 201, 57);
     FImage1->setPixmap(AboutPicture());
 
-    FLabel1 = new QLabel(QStringLiteral("INI editor for C&C Generals, version 1.0"), this);
+    FLabel1 = new QLabel(QStringLiteral("INI editor for C&C Generals, version " TESVOR_VERSION), this);
     LayOutText();
 
     // The button is first in the tab order and takes the focus.

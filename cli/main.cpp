@@ -17,6 +17,7 @@ void PrintUsage(std::FILE *Out)
     for (const TCliCommand &Command : TCliRegistrar::Commands())
         std::fprintf(Out, "  %-50s %s\n", Command.Synopsis, Command.Description);
     std::fprintf(Out, "\n  --help                                             this text\n");
+    std::fprintf(Out, "  --version                                          the version of tesvor-cli\n");
 }
 
 } // namespace
@@ -32,6 +33,11 @@ int main(int argc, char **argv)
     if (Name == "--help" || Name == "-h" || Name == "help")
     {
         PrintUsage(stdout);
+        return 0;
+    }
+    if (Name == "--version")
+    {
+        std::printf("tesvor-cli %s\n", TESVOR_VERSION);
         return 0;
     }
     const TCliCommand *Command = nullptr;
