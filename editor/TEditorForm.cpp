@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QHeaderView>
+#include <QMdiArea>
 #include <QSplitter>
 #include <QStyle>
 #include <QTreeWidget>
@@ -241,6 +242,12 @@ void TEditorForm::SelectAll2Click()
 
 TSaveChangesAnswer TEditorForm::AskSaveChanges()
 {
+    // The window asked about comes to the front first, restored when minimised.
+    if (isMinimized())
+        showNormal();
+    if (mdiArea() != nullptr)
+        mdiArea()->setActiveSubWindow(this);
+    raise();
     return TUserDialogs::Instance().AskSaveChanges(this, windowTitle());
 }
 
