@@ -132,7 +132,7 @@ TEST(ExceptionEdge, AnAutoScrollStepThatFailsIsReportedOnceAndEndsTheDrag)
     QWidget *View = Edit.viewport();
     QTest::mousePress(View, Qt::LeftButton, Qt::NoModifier, Edit.CellRect(2, 1).topLeft() + QPoint(1, 2));
     QTest::mouseMove(View, QPoint(60, View->height() + 20));
-    QTest::qWait(500);
+    EXPECT_TRUE(QTest::qWaitFor([&Sink] { return !Sink.Messages.empty(); }, 5000));
 
     EXPECT_EQ(Sink.Messages, TLines{ErrorReportText("Auto-scroll failed")});
     EXPECT_EQ(Edit.Steps, Edit.FailAt); // the timer stopped with the failure
