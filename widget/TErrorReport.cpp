@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "Exceptions.h"
+#include "TSwappableInstance.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -21,18 +22,18 @@ class TMessageBoxSink final : public TErrorSink
 };
 
 TMessageBoxSink TheMessageBoxSink;
-TErrorSink *TheSink = nullptr;
+constinit TSwappableInstance<TErrorSink> TheSink(TheMessageBoxSink);
 
 } // namespace
 
 TErrorSink &TErrorReport::Sink()
 {
-    return TheSink != nullptr ? *TheSink : TheMessageBoxSink;
+    return TheSink.Get();
 }
 
 void TErrorReport::SetSink(TErrorSink *Sink)
 {
-    TheSink = Sink;
+    TheSink.Set(Sink);
 }
 
 void TErrorReport::ReportCurrentException()
