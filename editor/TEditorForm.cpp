@@ -107,7 +107,7 @@ void TEditorForm::CreateComponents()
 
     // Hooked last, so building the window reports nothing but the insert mode.
     FEditControl->OnStatusChange = [this](TObject *Sender, TStatusChanges Changes) {
-        TErrorReport::Guard([&] { EditControlStatusChange(Sender, Changes); });
+        TErrorReport::GuardInside([&] { EditControlStatusChange(Sender, Changes); });
     };
 }
 
