@@ -47,7 +47,7 @@ TAbForm::TAbForm(QWidget *Parent) : QDialog(Parent)
     FbtnOK = new QPushButton(QStringLiteral("OK"), this);
     FbtnOK->setGeometry(208, 8, 49, 41);
     FbtnOK->setDefault(true);
-    connect(FbtnOK, &QPushButton::clicked, this, [this] { TErrorReport::Guard([this] { btnOKClick(); }); });
+    connect(FbtnOK, &QPushButton::clicked, this, TErrorReport::Slot([this] { btnOKClick(); }));
 
     FImage1 = new QLabel(this);
     FImage1->setGeometry(0, 0, 201, 57);

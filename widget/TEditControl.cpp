@@ -59,17 +59,17 @@ TEditControl::TEditControl(QWidget *Parent)
 
     FGutterPainter->SetFont(FFonts.GetGutterFont());
     FCaretTimer.setInterval(std::max(0, QApplication::cursorFlashTime() / 2));
-    connect(&FCaretTimer, &QTimer::timeout, this, [this] { TErrorReport::Guard([this] { ToggleCaret(); }); });
+    connect(&FCaretTimer, &QTimer::timeout, this, TErrorReport::Slot([this] { ToggleCaret(); }));
     FAutoScrollTimer.setInterval(AutoScrollIntervalMs);
     // A failing timer stops before the report, whose message box runs the event loop.
     connect(&FAutoScrollTimer, &QTimer::timeout, this,
-            [this] { TErrorReport::Guard([this] { AutoScrollStep(); }, [this] { StopDrag(); }); });
+            TErrorReport::Slot([this] { AutoScrollStep(); }, [this] { StopDrag(); }));
     FExtentPassTimer.setInterval(0);
     connect(&FExtentPassTimer, &QTimer::timeout, this,
-            [this] { TErrorReport::Guard([this] { ExtentPassSlice(); }, [this] { FExtentPassTimer.stop(); }); });
+            TErrorReport::Slot([this] { ExtentPassSlice(); }, [this] { FExtentPassTimer.stop(); }));
     FRangeScanTimer.setInterval(0);
     connect(&FRangeScanTimer, &QTimer::timeout, this,
-            [this] { TErrorReport::Guard([this] { RangeScanSlice(); }, [this] { FRangeScanTimer.stop(); }); });
+            TErrorReport::Slot([this] { RangeScanSlice(); }, [this] { FRangeScanTimer.stop(); }));
     // Reading a file scans the ranges of the rows painted first and the rest in idle time.
     SetDeferredRangeScans(true);
     FCaretOn = false;

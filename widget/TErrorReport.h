@@ -52,6 +52,16 @@ class TErrorReport
             ReportCurrentException();
         }
     }
+    // Guard as a slot or callback: the callable that runs Command under Guard, for
+    // connect and for the handlers the dialogs call.
+    template <class TCommand> static auto Slot(TCommand Command)
+    {
+        return [Command]() { Guard(Command); };
+    }
+    template <class TCommand, class TCleanup> static auto Slot(TCommand Command, TCleanup BeforeReport)
+    {
+        return [Command, BeforeReport]() { Guard(Command, BeforeReport); };
+    }
     // For code that runs inside an operation still under way: the model's notifications
     // while it delivers them, a paint. A failure is recorded and shown after the
     // operation has returned (a queued call), so the report's message box lets no input
