@@ -47,13 +47,13 @@ TAbForm::TAbForm(QWidget *Parent) : QDialog(Parent)
     FbtnOK = new QPushButton(QStringLiteral("OK"), this);
     FbtnOK->setGeometry(208, 8, 49, 41);
     FbtnOK->setDefault(true);
-    connect(FbtnOK, &QPushButton::clicked, this, [this] { TErrorReport::Guard([this] { btnOKClick(); }); });
+    connect(FbtnOK, &QPushButton::clicked, this, TErrorReport::Slot([this] { btnOKClick(); }));
 
     FImage1 = new QLabel(this);
     FImage1->setGeometry(0, 0, 201, 57);
     FImage1->setPixmap(AboutPicture());
 
-    FLabel1 = new QLabel(QStringLiteral("INI editor for C&C Generals, version 1.0"), this);
+    FLabel1 = new QLabel(QStringLiteral("INI editor for C&C Generals, version " TESVOR_VERSION), this);
     LayOutText();
 
     // The button is first in the tab order and takes the focus.

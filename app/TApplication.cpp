@@ -1,24 +1,15 @@
 #include "TApplication.h"
 
 #include <QSettings>
-#include <QTemporaryDir>
 
 namespace
 {
 
-// Removed with its content at the end of the process.
-QTemporaryDir &ToolkitSettingsDir()
-{
-    static QTemporaryDir Dir;
-    return Dir;
-}
-
 void KeepToolkitSettingsInProcess()
 {
-    // Without a temporary folder the settings go where no file can be made: a path
-    // below /dev/null.
-    const QString Path =
-        ToolkitSettingsDir().isValid() ? ToolkitSettingsDir().path() : QStringLiteral("/dev/null/settings");
+    // A path below /dev/null, where no folder or file can be made: the toolkit keeps
+    // what it stores in memory, and nothing is left behind, however the process ends.
+    const QString Path = QStringLiteral("/dev/null/settings");
     for (const QSettings::Format Format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(Format, QSettings::UserScope, Path);
 }

@@ -31,12 +31,6 @@ namespace
 
 const char *const DocumentFilter = "INI (*.ini)|*.ini|All (*.*) |*.*";
 
-// Runs a command with the application's error report around it.
-template <class TCommand> auto Guarded(TCommand Command)
-{
-    return [Command]() { TErrorReport::Guard(Command); };
-}
-
 QString EscapeMnemonics(QString Text)
 {
     return Text.replace(QLatin1Char('&'), QStringLiteral("&&"));
@@ -63,7 +57,7 @@ TMainForm::TMainForm(QWidget *Parent) : QMainWindow(Parent), FClientArea(new QMd
     if (const QScreen *Screen = QGuiApplication::primaryScreen())
         move(Screen->availableGeometry().center() - rect().center());
 
-    connect(FClientArea, &QMdiArea::subWindowActivated, this, Guarded([this] { MergeActiveMenus(); }));
+    connect(FClientArea, &QMdiArea::subWindowActivated, this, TErrorReport::Slot([this] { MergeActiveMenus(); }));
     FRouter = new TShortcutRouter(this);
     qApp->installEventFilter(FRouter);
     if (MainForm == nullptr)
@@ -89,26 +83,27 @@ TMainForm::~TMainForm()
 void TMainForm::CreateMenus()
 {
     FFileMenu = new QMenu(QStringLiteral("&File"), this);
-    connect(FFileMenu->addAction(QStringLiteral("&New")), &QAction::triggered, this, Guarded([this] { New1Click(); }));
+    connect(FFileMenu->addAction(QStringLiteral("&New")), &QAction::triggered, this,
+            TErrorReport::Slot([this] { New1Click(); }));
     connect(FFileMenu->addAction(QStringLiteral("&Open")), &QAction::triggered, this,
-            Guarded([this] { Open1Click(); }));
+            TErrorReport::Slot([this] { Open1Click(); }));
     FFileMenu->addSeparator();
     connect(FFileMenu->addAction(QStringLiteral("&Exit")), &QAction::triggered, this,
-            Guarded([this] { Exit1Click(); }));
+            TErrorReport::Slot([this] { Exit1Click(); }));
 
     FWindowMenu = new QMenu(QStringLiteral("&Window"), this);
     FWindowMenu->setObjectName(QStringLiteral("Window1"));
     connect(FWindowMenu->addAction(QStringLiteral("&Tile")), &QAction::triggered, this,
-            Guarded([this] { Tile1Click(); }));
+            TErrorReport::Slot([this] { Tile1Click(); }));
     connect(FWindowMenu->addAction(QStringLiteral("&Cascade")), &QAction::triggered, this,
-            Guarded([this] { Cascade1Click(); }));
+            TErrorReport::Slot([this] { Cascade1Click(); }));
     connect(FWindowMenu->addAction(QStringLiteral("&Arrange Icons")), &QAction::triggered, this,
-            Guarded([this] { ArrangeIcons1Click(); }));
-    connect(FWindowMenu, &QMenu::aboutToShow, this, Guarded([this] { UpdateWindowList(); }));
+            TErrorReport::Slot([this] { ArrangeIcons1Click(); }));
+    connect(FWindowMenu, &QMenu::aboutToShow, this, TErrorReport::Slot([this] { UpdateWindowList(); }));
 
     FHelpMenu = new QMenu(QStringLiteral("Help"), this);
     connect(FHelpMenu->addAction(QStringLiteral("About Tesvor Ini Editor")), &QAction::triggered, this,
-            Guarded([this] { About1Click(); }));
+            TErrorReport::Slot([this] { About1Click(); }));
 
     FMenuGroups = {{0, FFileMenu}, {9, FWindowMenu}, {10, FHelpMenu}};
     MergeActiveMenus();
@@ -262,7 +257,7 @@ void TMainForm::UpdateWindowList()
         QAction *Entry = FWindowMenu->addAction(EscapeMnemonics(Form->windowTitle()));
         Entry->setCheckable(true);
         Entry->setChecked(Form == Active);
-        connect(Entry, &QAction::triggered, this, Guarded([this, Form] {
+        connect(Entry, &QAction::triggered, this, TErrorReport::Slot([this, Form] {
                     if (FClientArea->subWindowList().contains(Form))
                         FClientArea->setActiveSubWindow(Form);
                 }));
@@ -274,7 +269,7 @@ TEditorForm *TMainForm::NewEditorForm()
     auto *Form = new TEditorForm(this);
     FClientArea->addSubWindow(Form);
     EditorForm = Form;
-    connect(Form, &QObject::destroyed, this, Guarded([this] { MergeActiveMenus(); }));
+    connect(Form, &QObject::destroyed, this, TErrorReport::Slot([this] { MergeActiveMenus(); }));
     Form->show();
     FClientArea->setActiveSubWindow(Form);
     MergeActiveMenus();

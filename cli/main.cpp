@@ -18,6 +18,7 @@ std::string UsageText()
     for (const TCliCommand &Command : TCliRegistrar::Commands())
         Text += Format("  %-50s %s\n", Command.Synopsis, Command.Description);
     Text += "\n  --help                                             this text\n";
+    Text += "  --version                                          the version of tesvor-cli\n";
     return Text;
 }
 
@@ -57,6 +58,8 @@ int main(int argc, char **argv)
     const std::string Name = argv[1];
     if (Name == "--help" || Name == "-h" || Name == "help")
         return PrintHelp(UsageText());
+    if (Name == "--version")
+        return PrintHelp(std::string("tesvor-cli ") + TESVOR_VERSION + "\n");
     const TCliCommand *Command = nullptr;
     for (const TCliCommand &Candidate : TCliRegistrar::Commands())
         if (Name == Candidate.Name)

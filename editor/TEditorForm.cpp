@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QHeaderView>
+#include <QMdiArea>
 #include <QSplitter>
 #include <QStyle>
 #include <QTreeWidget>
@@ -82,8 +83,7 @@ void TEditorForm::CreateComponents()
     FObjectView->setFont(QFont(QStringLiteral("Arial"), 9));
     FObjectView->setIndentation(19);
     FObjectView->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    connect(FObjectView, &QTreeWidget::itemDoubleClicked, this,
-            [this] { TErrorReport::Guard([this] { ObjectViewDblClick(); }); });
+    connect(FObjectView, &QTreeWidget::itemDoubleClicked, this, TErrorReport::Slot([this] { ObjectViewDblClick(); }));
 
     FEditControl = new TEditControl(FSplitter1);
     FEditControl->setObjectName(QStringLiteral("EditControl"));
@@ -99,14 +99,14 @@ void TEditorForm::CreateComponents()
     resize(600, 400);
 
     FFindDialog1 = new TFindDialog(this);
-    FFindDialog1->OnFind = [this] { TErrorReport::Guard([this] { FindDialog1Find(); }); };
+    FFindDialog1->OnFind = TErrorReport::Slot([this] { FindDialog1Find(); });
     FReplaceDialog1 = new TReplaceDialog(this);
-    FReplaceDialog1->OnReplace = [this] { TErrorReport::Guard([this] { ReplaceDialog1Replace(); }); };
-    FReplaceDialog1->OnFind = [this] { TErrorReport::Guard([this] { ReplaceDialog1Find(); }); };
+    FReplaceDialog1->OnReplace = TErrorReport::Slot([this] { ReplaceDialog1Replace(); });
+    FReplaceDialog1->OnFind = TErrorReport::Slot([this] { ReplaceDialog1Find(); });
 
     // Hooked last, so building the window reports nothing but the insert mode.
     FEditControl->OnStatusChange = [this](TObject *Sender, TStatusChanges Changes) {
-        TErrorReport::Guard([&] { EditControlStatusChange(Sender, Changes); });
+        TErrorReport::GuardInside([&] { EditControlStatusChange(Sender, Changes); });
     };
 }
 
@@ -159,8 +159,7 @@ void TEditorForm::OpenDocument(const QString &Path)
     // After the first frame: queued before any input that comes after the painting, so
     // the index is still that of the text read.
     FObjectIndexPending = true;
-    QMetaObject::invokeMethod(
-        this, [this] { TErrorReport::Guard([this] { ObjectView(); }); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, TErrorReport::Slot([this] { ObjectView(); }), Qt::QueuedConnection);
 }
 
 void TEditorForm::SaveDocument(const QString &Path)
@@ -241,6 +240,12 @@ void TEditorForm::SelectAll2Click()
 
 TSaveChangesAnswer TEditorForm::AskSaveChanges()
 {
+    // The window asked about comes to the front first, restored when minimised.
+    if (isMinimized())
+        showNormal();
+    if (mdiArea() != nullptr)
+        mdiArea()->setActiveSubWindow(this);
+    raise();
     return TUserDialogs::Instance().AskSaveChanges(this, windowTitle());
 }
 

@@ -115,7 +115,8 @@ class TEditorForm : public QMdiSubWindow
     bool GetFileUnread() const { return FFileUnread; }
 
     // --- Closing -----------------------------------------------------------------------
-    // "Save changes to <caption>?", the question closing asks about a modified document.
+    // "Save changes to <caption>?", the question closing asks about a modified document,
+    // with this window brought to the front first.
     TSaveChangesAnswer AskSaveChanges();
     // Carries out an answer to that question: Save saves (through Save As when the window
     // has no file name) and reports a failure. True when the window may close: Discard,

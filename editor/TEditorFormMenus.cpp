@@ -57,7 +57,7 @@ QAction *Entry(QMenu *Menu, const QString &Caption, const QKeySequence &Key = {}
 
 template <class THandler> void TEditorForm::Bind(QAction *Entry, THandler Handler)
 {
-    connect(Entry, &QAction::triggered, this, [this, Handler] { TErrorReport::Guard([&] { (this->*Handler)(); }); });
+    connect(Entry, &QAction::triggered, this, TErrorReport::Slot([this, Handler] { (this->*Handler)(); }));
 }
 
 void TEditorForm::CreateMenus()
@@ -79,8 +79,7 @@ void TEditorForm::CreateMenus()
         Action->setObjectName(QStringLiteral("Action%1").arg(Number + 1));
         Action->setData(Number);
         Action->setCheckable(true);
-        connect(Action, &QAction::triggered, this,
-                [this, Action] { TErrorReport::Guard([&] { Action1Execute(Action); }); });
+        connect(Action, &QAction::triggered, this, TErrorReport::Slot([this, Action] { Action1Execute(Action); }));
         FActions[static_cast<std::size_t>(Number)] = Action;
     }
 
@@ -147,7 +146,7 @@ QMenu *TEditorForm::CreateBookmarkMenus(QMenu *Parent, bool Toggle)
         }
         QAction *Goto = Sub->addAction(QStringLiteral("Bookmark %1").arg(Number));
         Goto->setData(Number);
-        connect(Goto, &QAction::triggered, this, [this, Goto] { TErrorReport::Guard([&] { BookMark02Click(Goto); }); });
+        connect(Goto, &QAction::triggered, this, TErrorReport::Slot([this, Goto] { BookMark02Click(Goto); }));
     }
     return Sub;
 }

@@ -162,4 +162,8 @@ void TFindDialog::Execute()
     show();
     raise();
     activateWindow();
+    // Shown again while open, the focus may be anywhere in the dialog: a term typed next
+    // replaces the find text.
+    FFindEdit->setFocus(Qt::ShortcutFocusReason);
+    FFindEdit->selectAll();
 }

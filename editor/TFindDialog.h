@@ -45,7 +45,8 @@ class TFindDialog : public QDialog
     // Sets the switches and the direction; the button flags are the dialog's own.
     void SetOptions(TFindOptions Options);
 
-    // Shows the dialog, or brings it to the front when it is open.
+    // Shows the dialog, or brings it to the front when it is open; either way the find
+    // text is focused and selected.
     void Execute();
 
     std::function<void()> OnFind;

@@ -1,6 +1,7 @@
 #include "TUserDialogs.h"
 
 #include "TFileDialog.h"
+#include "TSwappableInstance.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -66,16 +67,16 @@ class TQtUserDialogs final : public TUserDialogs
 };
 
 TQtUserDialogs TheQtDialogs;
-TUserDialogs *TheInstance = nullptr;
+constinit TSwappableInstance<TUserDialogs> TheInstance(TheQtDialogs);
 
 } // namespace
 
 TUserDialogs &TUserDialogs::Instance()
 {
-    return TheInstance != nullptr ? *TheInstance : TheQtDialogs;
+    return TheInstance.Get();
 }
 
 void TUserDialogs::SetInstance(TUserDialogs *Dialogs)
 {
-    TheInstance = Dialogs;
+    TheInstance.Set(Dialogs);
 }

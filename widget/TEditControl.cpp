@@ -59,17 +59,17 @@ TEditControl::TEditControl(QWidget *Parent)
 
     FGutterPainter->SetFont(FFonts.GetGutterFont());
     FCaretTimer.setInterval(std::max(0, QApplication::cursorFlashTime() / 2));
-    connect(&FCaretTimer, &QTimer::timeout, this, [this] { TErrorReport::Guard([this] { ToggleCaret(); }); });
+    connect(&FCaretTimer, &QTimer::timeout, this, TErrorReport::Slot([this] { ToggleCaret(); }));
     FAutoScrollTimer.setInterval(AutoScrollIntervalMs);
     // A failing timer stops before the report, whose message box runs the event loop.
     connect(&FAutoScrollTimer, &QTimer::timeout, this,
-            [this] { TErrorReport::Guard([this] { AutoScrollStep(); }, [this] { StopDrag(); }); });
+            TErrorReport::Slot([this] { AutoScrollStep(); }, [this] { StopDrag(); }));
     FExtentPassTimer.setInterval(0);
     connect(&FExtentPassTimer, &QTimer::timeout, this,
-            [this] { TErrorReport::Guard([this] { ExtentPassSlice(); }, [this] { FExtentPassTimer.stop(); }); });
+            TErrorReport::Slot([this] { ExtentPassSlice(); }, [this] { FExtentPassTimer.stop(); }));
     FRangeScanTimer.setInterval(0);
     connect(&FRangeScanTimer, &QTimer::timeout, this,
-            [this] { TErrorReport::Guard([this] { RangeScanSlice(); }, [this] { FRangeScanTimer.stop(); }); });
+            TErrorReport::Slot([this] { RangeScanSlice(); }, [this] { FRangeScanTimer.stop(); }));
     // Reading a file scans the ranges of the rows painted first and the rest in idle time.
     SetDeferredRangeScans(true);
     FCaretOn = false;
@@ -318,7 +318,7 @@ void TEditControl::RangeScanSlice()
 
 void TEditControl::InvalidateLines(int FirstLine, int LastLine) noexcept
 {
-    TErrorReport::Guard([&] {
+    TErrorReport::GuardInside([&] {
         StartRangeScan();
         FLinePainter->ForgetLongLine();
         NoteLineLengths(FirstLine, LastLine);
@@ -331,7 +331,7 @@ void TEditControl::InvalidateLines(int FirstLine, int LastLine) noexcept
 
 void TEditControl::InvalidateAll() noexcept
 {
-    TErrorReport::Guard([this] {
+    TErrorReport::GuardInside([this] {
         // A few lines more or less is an edit near the caret, which is in view.
         constexpr int EditedLineCount = 64;
         FLinePainter->ForgetLongLine();
@@ -349,7 +349,7 @@ void TEditControl::InvalidateAll() noexcept
 
 void TEditControl::ScrollChanged() noexcept
 {
-    TErrorReport::Guard([this] {
+    TErrorReport::GuardInside([this] {
         UpdateScrollBars();
         viewport()->update();
     });
@@ -357,7 +357,7 @@ void TEditControl::ScrollChanged() noexcept
 
 void TEditControl::CaretMoved() noexcept
 {
-    TErrorReport::Guard([this] {
+    TErrorReport::GuardInside([this] {
         viewport()->update(FCaretRect);
         FCaretRect = CaretRect();
         RestartCaretBlink();
@@ -546,7 +546,11 @@ bool TEditControl::event(QEvent *Event)
 bool TEditControl::viewportEvent(QEvent *Event)
 {
     bool Handled = true;
-    TErrorReport::Guard([&] { Handled = QAbstractScrollArea::viewportEvent(Event); }, [this] { StopDrag(); });
+    // A paint is under way until it returns: its failure is shown after it.
+    if (Event->type() == QEvent::Paint)
+        TErrorReport::GuardInside([&] { Handled = QAbstractScrollArea::viewportEvent(Event); });
+    else
+        TErrorReport::Guard([&] { Handled = QAbstractScrollArea::viewportEvent(Event); }, [this] { StopDrag(); });
     return Handled;
 }
 

@@ -2,9 +2,16 @@
 
 #include "CodePage.h"
 #include "Exceptions.h"
+#include "TSwappableInstance.h"
 
 #include <QApplication>
+#include <QMetaObject>
 #include <QMessageBox>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -21,21 +28,25 @@ class TMessageBoxSink final : public TErrorSink
 };
 
 TMessageBoxSink TheMessageBoxSink;
-TErrorSink *TheSink = nullptr;
+constinit TSwappableInstance<TErrorSink> TheSink(TheMessageBoxSink);
 
 } // namespace
 
 TErrorSink &TErrorReport::Sink()
 {
-    return TheSink != nullptr ? *TheSink : TheMessageBoxSink;
+    return TheSink.Get();
 }
 
 void TErrorReport::SetSink(TErrorSink *Sink)
 {
-    TheSink = Sink;
+    TheSink.Set(Sink);
 }
 
-void TErrorReport::ReportCurrentException()
+namespace
+{
+
+// The report text of the exception being handled; none for the silent abort.
+std::optional<std::string> CurrentExceptionText()
 {
     try
     {
@@ -43,17 +54,62 @@ void TErrorReport::ReportCurrentException()
     }
     catch (const EAbort &)
     {
+        return std::nullopt;
     }
     catch (const std::bad_alloc &)
     {
-        Sink().ShowError(ErrorReportText(EOutOfMemory().Message()));
+        return ErrorReportText(EOutOfMemory().Message());
     }
     catch (const std::exception &Error)
     {
-        Sink().ShowError(ErrorReportText(Error.what()));
+        return ErrorReportText(Error.what());
     }
     catch (...)
     {
-        Sink().ShowError(ErrorReportText("Unknown error"));
+        return ErrorReportText("Unknown error");
+    }
+}
+
+// Reports recorded inside operations, waiting for their queued call.
+std::vector<std::string> Pending;
+
+void ShowPending()
+{
+    while (!Pending.empty())
+    {
+        const std::string Text = Pending.front();
+        Pending.erase(Pending.begin());
+        TErrorReport::Sink().ShowError(Text);
+    }
+}
+
+} // namespace
+
+void TErrorReport::ReportCurrentException()
+{
+    if (const std::optional<std::string> Text = CurrentExceptionText())
+        Sink().ShowError(*Text);
+}
+
+void TErrorReport::DeferCurrentException()
+{
+    try
+    {
+        const std::optional<std::string> Text = CurrentExceptionText();
+        // A failure that repeats (each paint of the same row) while its report waits is
+        // reported once.
+        if (!Text || std::find(Pending.begin(), Pending.end(), *Text) != Pending.end())
+            return;
+        Pending.push_back(*Text);
+        if (Pending.size() != 1)
+            return;
+        if (QCoreApplication::instance() == nullptr)
+            ShowPending();
+        else
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &ShowPending, Qt::QueuedConnection);
+    }
+    catch (...)
+    {
+        // Out of memory while recording: the failure is lost, the operation goes on.
     }
 }

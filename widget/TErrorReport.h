@@ -5,7 +5,8 @@
 // command or a window event ends up here: its message, with the full stop rule of ErrorReportText, is shown
 // in a message box captioned with the application title (the application name), with the stop icon and OK.
 // EAbort is the silent abort and shows nothing. The box goes through a sink so tests
-// can read the messages instead.
+// can read the messages instead. A failure inside an operation that is still under way
+// (GuardInside) is shown once the operation has returned.
 
 #include <exception>
 #include <string>
@@ -28,6 +29,9 @@ class TErrorReport
 
     // Reports the exception being handled (call inside a catch block).
     static void ReportCurrentException();
+    // Records the exception being handled and reports it from a queued call, once the
+    // event loop is back: for failures inside an operation still under way.
+    static void DeferCurrentException();
 
     // Runs Command and reports whatever it throws; the application goes on.
     template <class TCommand> static void Guard(TCommand &&Command)
@@ -46,6 +50,31 @@ class TErrorReport
         {
             BeforeReport();
             ReportCurrentException();
+        }
+    }
+    // Guard as a slot or callback: the callable that runs Command under Guard, for
+    // connect and for the handlers the dialogs call.
+    template <class TCommand> static auto Slot(TCommand Command)
+    {
+        return [Command]() { Guard(Command); };
+    }
+    template <class TCommand, class TCleanup> static auto Slot(TCommand Command, TCleanup BeforeReport)
+    {
+        return [Command, BeforeReport]() { Guard(Command, BeforeReport); };
+    }
+    // For code that runs inside an operation still under way: the model's notifications
+    // while it delivers them, a paint. A failure is recorded and shown after the
+    // operation has returned (a queued call), so the report's message box lets no input
+    // into the half-done operation.
+    template <class TCommand> static void GuardInside(TCommand &&Command) noexcept
+    {
+        try
+        {
+            Command();
+        }
+        catch (...)
+        {
+            DeferCurrentException();
         }
     }
 };

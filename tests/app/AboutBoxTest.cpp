@@ -14,8 +14,31 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <regex>
+
 namespace
 {
+
+// The version the Debian package gets, as cpack reads it from the build's configuration.
+std::string PackageVersion()
+{
+    const std::string Config = TestSupport::ReadFileBytes(TESVOR_CPACK_CONFIG);
+    std::smatch Match;
+    if (!std::regex_search(Config, Match, std::regex(R"re(set\(CPACK_PACKAGE_VERSION "([^"]*)"\))re")))
+        return {};
+    return Match[1];
+}
+
+TEST_F(AppTest, ThePackageTheCliAndTheAboutBoxShowOneVersion)
+{
+    const std::string Version = PackageVersion();
+    ASSERT_FALSE(Version.empty());
+    const TestSupport::TCliResult Cli = TestSupport::RunCli({"--version"});
+    EXPECT_EQ(Cli.ExitCode, 0) << Cli.Err;
+    EXPECT_EQ(Cli.Out, "tesvor-cli " + Version + "\n");
+    TAbForm About(Frame);
+    EXPECT_EQ(About.Label1()->text().toStdString(), "INI editor for C&C Generals, version " + Version);
+}
 
 TEST_F(AppTest, AboutBoxLayoutAndItsDecodedPicture)
 {

@@ -5,6 +5,7 @@
 #include "AppFixture.h"
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWindow>
@@ -116,6 +117,69 @@ class TModalErrors : public TCollectingErrorSink
         TCollectingErrorSink::ShowError(Text);
     }
 };
+
+// Notes which window is in front of the client area at each question: its path, or
+// nothing when the window in front is not the active one or is minimised.
+class TFrontAtQuestion : public TAnsweringDialogs
+{
+  public:
+    explicit TFrontAtQuestion(QMdiArea *Area) : FArea(Area) {}
+    QStringList Front;
+    TSaveChangesAnswer AskSaveChanges(QWidget *Parent, const QString &Caption) override
+    {
+        const QList<QMdiSubWindow *> Stack = FArea->subWindowList(QMdiArea::StackingOrder);
+        const QMdiSubWindow *Active = FArea->activeSubWindow();
+        const bool Shown = Active != nullptr && !Active->isMinimized() && !Stack.isEmpty() && Stack.back() == Active;
+        Front << (Shown ? Active->windowTitle() : QString());
+        return TAnsweringDialogs::AskSaveChanges(Parent, Caption);
+    }
+
+  private:
+    QMdiArea *FArea;
+};
+
+TEST_F(FrameClosingTest, EachQuestionIsAskedWithItsWindowInFront)
+{
+    struct TCase
+    {
+        const char *Name;
+        bool CloseFrame; // else window 2 is closed (its close button)
+        std::vector<int> Modified;
+        bool Minimized; // the windows asked about are minimised first
+    };
+    const TCase Cases[] = {
+        {"frame, windows 1 and 3 behind window 5", true, {1, 3}, false},
+        {"window 2 behind window 5", false, {2}, false},
+        {"frame, window 2 minimised", true, {2}, true},
+    };
+    for (const TCase &Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        if (!Frame->isVisible())
+            Frame->show();
+        const std::vector<TEditorForm *> Forms = OpenFive(Case.Modified);
+        TFrontAtQuestion Front(Frame->ClientArea());
+        TUserDialogs::SetInstance(&Front);
+        QStringList Asked;
+        for (const int Number : Case.Modified)
+        {
+            Asked << WindowPath(Number);
+            if (Case.Minimized)
+                Forms[static_cast<std::size_t>(Number - 1)]->showMinimized();
+        }
+        Frame->ClientArea()->setActiveSubWindow(Forms.back());
+        Front.SaveAnswers.assign(Case.Modified.size(), TSaveChangesAnswer::scaDiscard);
+
+        EXPECT_TRUE(Case.CloseFrame ? RequestClose(Frame) : Forms[1]->close());
+        EXPECT_EQ(Front.SaveQuestions.join('\n').toStdString(), Asked.join('\n').toStdString());
+        EXPECT_EQ(Front.Front.join('\n').toStdString(), Asked.join('\n').toStdString());
+        TUserDialogs::SetInstance(&Dialogs);
+        for (TEditorForm *Form : Frame->EditorForms())
+            Form->close();
+        EXPECT_EQ(OpenWindows(), 0u);
+    }
+    EXPECT_TRUE(Errors.Messages.empty());
+}
 
 TEST_F(FrameClosingTest, EveryCloseRequestIsHandledAlsoAfterACancelOrAnErrorBox)
 {

@@ -78,6 +78,47 @@ TEST_F(AppTest, TypingAfterTabInTheReplaceDialogFillsTheReplacementText)
     EXPECT_EQ(TextOf(Form), (std::vector<std::string>{"PD_X = 10", "PD_X = 20"}));
 }
 
+// Ctrl+F (Ctrl+R) with its dialog open already: the focus is in the Find what field with
+// its text selected, wherever it was in the dialog, so a new term typed replaces it.
+TEST_F(AppTest, FindOrReplaceAgainFocusesTheFindFieldWithItsTextSelected)
+{
+    struct TCase
+    {
+        const char *Name;
+        Qt::Key Key;
+    };
+    for (const TCase &Case : {TCase{"Ctrl+F", Qt::Key_F}, TCase{"Ctrl+R", Qt::Key_R}})
+    {
+        SCOPED_TRACE(Case.Name);
+        TEditorForm *Form = NewWindow();
+        SetText(Form, {"Armor = TankArmor", "Armor = TruckArmor"});
+        TEditControl &Edit = Form->EditControl();
+        Edit.MoveCaretAndSelection(TPoint{1, 1}, false);
+        Edit.MoveCaretAndSelection(TPoint{6, 1}, true);
+        Focus(&Edit);
+        QTest::keyClick(&Edit, Case.Key, Qt::ControlModifier);
+        TFindDialog &Dialog = Case.Key == Qt::Key_F ? Form->FindDialog1() : Form->ReplaceDialog1();
+        ASSERT_TRUE(Dialog.isVisible());
+        QApplication::setActiveWindow(&Dialog);
+        // The user works in the dialog: Find Next, so the focus is on its last button.
+        QTest::mouseClick(Dialog.FindNextButton(), Qt::LeftButton);
+        Dialog.FindNextButton()->setFocus(Qt::MouseFocusReason);
+        ASSERT_NE(Dialog.focusWidget(), Dialog.FindEdit());
+
+        Focus(&Edit);
+        Edit.MoveCaretAndSelection(TPoint{9, 2}, false);
+        Edit.MoveCaretAndSelection(TPoint{19, 2}, true);
+        QTest::keyClick(&Edit, Case.Key, Qt::ControlModifier);
+        EXPECT_EQ(Dialog.focusWidget(), Dialog.FindEdit());
+        EXPECT_EQ(Dialog.FindEdit()->selectedText(), "TruckArmor");
+        QApplication::setActiveWindow(&Dialog);
+        QTest::keyClicks(QApplication::focusWidget(), "Locomotor");
+        EXPECT_EQ(Dialog.GetFindText(), "Locomotor");
+        Dialog.close();
+        Form->close();
+    }
+}
+
 // The selected text's cells on the screen.
 QRect MatchOnScreen(TEditorForm *Form)
 {

@@ -1,5 +1,5 @@
 // The file dialogs keep nothing between runs: a full Open and Save As through the real
-// dialogs leave the user's configuration folder as it was. A process of its own: where
+// dialogs leave the user's configuration folder and the temporary folder as they were. A process of its own: where
 // settings go is fixed the first time any are used.
 
 #include "TApplication.h"
@@ -52,8 +52,14 @@ TEST(ToolkitSettingsTest, OpenAndSaveAsThroughTheRealDialogsLeaveTheConfiguratio
 {
     TestSupport::TTempDir Config;
     TestSupport::TTempDir Documents;
+    TestSupport::TTempDir Temp;
+    TestSupport::TTempDir Runtime;
+    std::filesystem::permissions(Runtime.Path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
     // Before the application exists and before any settings are read.
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(Config.Path().string()));
+    qputenv("TMPDIR", QByteArray::fromStdString(Temp.Path().string()));
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(Runtime.Path().string()));
     static int Argc = 1;
     static char Name[] = "app_settings_tests";
     static char *Argv[] = {Name, nullptr};
@@ -84,6 +90,8 @@ TEST(ToolkitSettingsTest, OpenAndSaveAsThroughTheRealDialogsLeaveTheConfiguratio
     TErrorReport::SetSink(nullptr);
     EXPECT_TRUE(Errors.Messages.empty());
     EXPECT_EQ(EntriesBelow(Config.Path()), std::vector<std::string>{});
+    // Nor do they go to the temporary folder, where a killed process would leave them.
+    EXPECT_EQ(EntriesBelow(Temp.Path()), std::vector<std::string>{});
 }
 
 } // namespace

@@ -70,8 +70,14 @@ grep -qx $'1\t0\t6\ttkIdentifier' <<<"$("$build_dir/cli/tesvor-cli" tokens "$wor
 # ended.
 (cd "$work" && exec env QT_QPA_PLATFORM=offscreen "$prefix/bin/tesvor-editor" >"$work/editor.log" 2>&1) &
 editor_pid=$!
-sleep 3
+# Started once its main thread waits for input in the event loop (a minute at most).
+for _ in $(seq 1200); do
+  kill -0 "$editor_pid" 2>/dev/null || break
+  case "$(cat "/proc/$editor_pid/wchan" 2>/dev/null)" in *poll*) break ;; esac
+  sleep 0.05
+done
 kill -0 "$editor_pid" 2>/dev/null || { cat "$work/editor.log"; fail "tesvor-editor ended at start-up"; }
+case "$(cat "/proc/$editor_pid/wchan")" in *poll*) ;; *) fail "tesvor-editor does not reach its event loop" ;; esac
 [ "$(readlink "/proc/$editor_pid/exe")" = "$prefix/lib/tesvor/tesvor-editor" ] ||
   fail "the running editor is $(readlink "/proc/$editor_pid/exe")"
 kill "$editor_pid"

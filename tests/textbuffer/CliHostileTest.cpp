@@ -66,6 +66,7 @@ TEST(CliHostile, OutputThatIsNotTakenFailsTheCommand)
         {"check", In}, // an error per line: a block begins inside the one above
         {"defs", In},
         {"--help"},
+        {"--version"},
         {"check", "--help"},
     };
     struct TOutput

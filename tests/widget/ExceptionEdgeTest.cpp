@@ -9,6 +9,7 @@
 #include "TErrorReport.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -132,7 +133,7 @@ TEST(ExceptionEdge, AnAutoScrollStepThatFailsIsReportedOnceAndEndsTheDrag)
     QWidget *View = Edit.viewport();
     QTest::mousePress(View, Qt::LeftButton, Qt::NoModifier, Edit.CellRect(2, 1).topLeft() + QPoint(1, 2));
     QTest::mouseMove(View, QPoint(60, View->height() + 20));
-    QTest::qWait(500);
+    EXPECT_TRUE(QTest::qWaitFor([&Sink] { return !Sink.Messages.empty(); }, 5000));
 
     EXPECT_EQ(Sink.Messages, TLines{ErrorReportText("Auto-scroll failed")});
     EXPECT_EQ(Edit.Steps, Edit.FailAt); // the timer stopped with the failure
@@ -152,6 +153,137 @@ TEST(ExceptionEdge, AnAutoScrollStepThatFailsIsReportedOnceAndEndsTheDrag)
                       Edit.CellRect(Edit.GetTopLine(), 2).topLeft() + QPoint(1, 2));
     EXPECT_FALSE(Edit.GetSelAvail());
     EXPECT_EQ(Sink.Messages.size(), 1u);
+}
+
+// Counts the viewport events under way, so a report can tell whether it is shown from
+// inside one (a paint); its highlighter fails only while the viewport paints.
+class TPaintWatchedControl : public TEditControl
+{
+  public:
+    int ViewportEventDepth = 0;
+    bool Painting = false;
+
+  protected:
+    bool viewportEvent(QEvent *Event) override
+    {
+        ++ViewportEventDepth;
+        const bool Handled = TEditControl::viewportEvent(Event);
+        --ViewportEventDepth;
+        return Handled;
+    }
+    void paintEvent(QPaintEvent *Event) override
+    {
+        Painting = true;
+        try
+        {
+            TEditControl::paintEvent(Event);
+        }
+        catch (...)
+        {
+            Painting = false;
+            throw;
+        }
+        Painting = false;
+    }
+};
+
+class TPaintFailingHighlighter : public TFailingHighlighter
+{
+  public:
+    const bool *Painting = nullptr;
+    void SetLine(std::string_view Text, int Index) override
+    {
+        const bool Was = Armed;
+        Armed = Was && *Painting;
+        try
+        {
+            TFailingHighlighter::SetLine(Text, Index);
+        }
+        catch (...)
+        {
+            Armed = false; // one failure, one report
+            throw;
+        }
+        Armed = Was;
+    }
+};
+
+// A report shown as a modal box is: the event loop runs while it is up. What the control
+// held when it showed, and whether it showed from inside a viewport event.
+class TModalSnapshotSink : public TCollectingSink
+{
+  public:
+    explicit TModalSnapshotSink(TPaintWatchedControl &Edit) : FEdit(Edit) {}
+    struct TSnapshot
+    {
+        int ViewportEventDepth;
+        TLines Lines;
+        TPoint Caret;
+        int PaintLock;
+    };
+    std::vector<TSnapshot> Shown;
+    void ShowError(const std::string &Text) override
+    {
+        TLines Lines;
+        for (int Index = 0; Index < FEdit.Lines().GetCount(); ++Index)
+            Lines.emplace_back(FEdit.Lines().Get(Index));
+        Shown.push_back({FEdit.ViewportEventDepth, Lines, FEdit.GetCaretXY(), FEdit.GetPaintLock()});
+        TCollectingSink::ShowError(Text);
+        QApplication::processEvents(); // the box's own event loop
+    }
+
+  private:
+    TPaintWatchedControl &FEdit;
+};
+
+// Key presses as the window system queues them: handled only when the event loop runs.
+void PostKeys(QWidget *Target, const std::string &Text)
+{
+    for (const char Char : Text)
+    {
+        const QString Typed(QChar::fromLatin1(Char));
+        QApplication::postEvent(Target, new QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, Typed));
+        QApplication::postEvent(Target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, Typed));
+    }
+}
+
+TEST(ExceptionEdge, AFailureInAPaintIsShownAfterThePaintWithTheInputQueuedBehindItHandled)
+{
+    WidgetTest::EnsureApplication();
+    TPaintWatchedControl Edit;
+    TModalSnapshotSink Sink(Edit);
+    TPaintFailingHighlighter Failing;
+    Failing.Painting = &Edit.Painting;
+    Edit.SetCaretBlinkInterval(0);
+    Edit.SetHighlighter(&Failing);
+    Edit.resize(500, 200);
+    Edit.show();
+    Edit.Lines().Add("alpha");
+    Edit.Lines().Add("beta");
+    Edit.SetCaretXY(TPoint{6, 1});
+    Edit.setFocus();
+    QApplication::processEvents();
+
+    // The typed byte is stored; two more keys are queued when the row is painted, and
+    // the paint fails.
+    Failing.Armed = true;
+    QTest::keyClick(&Edit, '#');
+    PostKeys(&Edit, "yz");
+    Edit.viewport()->repaint();
+    EXPECT_TRUE(QTest::qWaitFor([&Sink] { return !Sink.Shown.empty(); }, 5000));
+
+    ASSERT_EQ(Sink.Messages, TLines{ErrorReportText(TFailingHighlighter::Message)});
+    // Shown once the paint was over, after the queued keys: the text, caret and undo
+    // history agree with each other.
+    EXPECT_EQ(Sink.Shown[0].ViewportEventDepth, 0);
+    EXPECT_EQ(Sink.Shown[0].Lines, (TLines{"alpha#yz", "beta"}));
+    EXPECT_EQ(Sink.Shown[0].Caret, (TPoint{9, 1}));
+    EXPECT_EQ(Sink.Shown[0].PaintLock, 0);
+    Failing.Armed = false;
+    Edit.Undo();
+    EXPECT_EQ(Edit.Lines().Get(0), "alpha");
+    EXPECT_EQ(Edit.GetCaretXY(), (TPoint{6, 1}));
+    EXPECT_FALSE(Edit.CanUndo());
 }
 
 } // namespace

@@ -93,7 +93,9 @@ TEST(MouseDrag, DraggingBelowTheViewScrollsAndExtends)
     QWidget *View = Harness.Edit().viewport();
     QTest::mousePress(View, Qt::LeftButton, Qt::NoModifier, Harness.Edit().CellRect(2, 1).topLeft() + QPoint(1, 2));
     QTest::mouseMove(View, QPoint(60, View->height() + 20));
-    QTest::qWait(400);
+    // The auto-scroll timer scrolls until the selection reaches past the first view.
+    const TEditControl &Edit = Harness.Edit();
+    EXPECT_TRUE(QTest::qWaitFor([&Edit] { return Edit.GetBlockEnd().Y > Edit.GetLinesInWindow() + 1; }, 5000));
     QTest::mouseRelease(View, Qt::LeftButton, Qt::NoModifier, QPoint(60, View->height() + 20));
 
     EXPECT_GT(Harness.Edit().GetTopLine(), 1);

@@ -285,15 +285,10 @@ TEST(RenderCaret, Blinks)
     Harness.SetLines({"text"});
     Harness.Focus();
     Harness.Edit().SetCaretBlinkInterval(20);
-    bool SawOff = false;
-    bool SawOn = false;
-    for (int I = 0; I < 50 && !(SawOff && SawOn); ++I)
-    {
-        QTest::qWait(10);
-        (Harness.Edit().IsCaretOn() ? SawOn : SawOff) = true;
-    }
-    EXPECT_TRUE(SawOn);
-    EXPECT_TRUE(SawOff);
+    // The caret goes off and comes on again by the timer alone.
+    const TEditControl &Edit = Harness.Edit();
+    EXPECT_TRUE(QTest::qWaitFor([&Edit] { return !Edit.IsCaretOn(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&Edit] { return Edit.IsCaretOn(); }, 5000));
 }
 
 TEST(RenderLongLine, FarRightOfAHugeLineShowsTheRightBytes)
