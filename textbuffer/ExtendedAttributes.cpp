@@ -80,8 +80,9 @@ bool CopyAll(const std::string &Source, int Handle)
     std::vector<char> Current;
     for (const std::string &Name : Wanted)
     {
-        if (!ValueOf([&](void *Buffer, std::size_t Size) { return ::getxattr(Source.c_str(), Name.c_str(), Buffer, Size); },
-                     Value))
+        if (!ValueOf(
+                [&](void *Buffer, std::size_t Size) { return ::getxattr(Source.c_str(), Name.c_str(), Buffer, Size); },
+                Value))
             return false;
         const bool Same =
             std::find(Present.begin(), Present.end(), Name) != Present.end() &&

@@ -2,13 +2,14 @@
 
 #include "Exceptions.h"
 #include "LineBreakScan.h"
+#include "TextLimits.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
 TTextLineReader::TTextLineReader(const std::string &FileName, std::size_t ChunkSize)
-    : FFile(FileName, TFileStream::fmOpenRead), FChunkSize(std::max<std::size_t>(1, ChunkSize))
+    : FFile(FileName, TFileStream::fmOpenRead), FFileName(FileName), FChunkSize(std::max<std::size_t>(1, ChunkSize))
 {
     const std::int64_t Size = FFile.GetSize();
     if (Size < 0)
@@ -24,6 +25,7 @@ void TTextLineReader::Rewind()
 {
     FFile.SetPosition(0);
     FRemaining = FFileSize;
+    FLinesRead = 0;
     FLineStart = FEnd = FBuffers[FCurrent].data();
     FNoBreakLength = 0;
 }
@@ -51,6 +53,9 @@ bool TTextLineReader::Next(std::string_view &Line)
             return false;
         }
         char *const Break = const_cast<char *>(LineBreakScan::FindBreak(FLineStart + FNoBreakLength, FEnd));
+        // Refused as soon as it is known, before the rest of the line is read.
+        if (static_cast<std::size_t>(Break - FLineStart) > TextLimits::MaxLineBytes)
+            throw LineTooLongError(static_cast<long long>(FLinesRead) + 1, FFileName);
         // The break and the up to two bytes that may belong to it must be in the buffer
         // (or the file be read to its end): they decide where the next line starts.
         if (FRemaining > 0 && FEnd - Break < 3)
@@ -67,8 +72,7 @@ bool TTextLineReader::Next(std::string_view &Line)
         if (Next < FEnd && *Next == '\0')
             ++Next;
         const auto Length = static_cast<std::size_t>(Break - FLineStart);
-        if (Length > UINT32_MAX)
-            throw EOutOfMemory();
+        ++FLinesRead;
         *Break = '\0'; // at the end of the bytes read this is the spare byte
         Line = {FLineStart, Length};
         FLineStart = Next;

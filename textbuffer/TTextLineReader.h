@@ -7,8 +7,8 @@
 //
 // The file's size is taken when it is opened and exactly that many bytes are read, as
 // the line list reads them. Errors: "Cannot open file %s"; "Stream read error" when the
-// file gives fewer bytes; "Out of memory" for a line of 4 GiB or more (the line list's
-// limit).
+// file gives fewer bytes; ETextLimit "Line N of PATH is longer than M bytes" for a line
+// past the editor's limit (TextLimits), as soon as that many bytes of it are read.
 //
 // For a reader whose lines are used on after the next call (by another thread), the
 // reader can read into a ring of buffers instead of one: each refill then goes to the
@@ -55,9 +55,11 @@ class TTextLineReader
     void Refill();
 
     TFileStream FFile;
+    std::string FFileName;
     std::size_t FChunkSize;
     std::uint64_t FFileSize = 0;
     std::uint64_t FRemaining = 0;            // bytes of the file not read yet
+    std::uint64_t FLinesRead = 0;            // lines returned since the start
     std::vector<std::vector<char>> FBuffers; // the ring; the current one holds the unread bytes and a spare byte
     std::size_t FCurrent = 0;                // index of the current buffer
     std::function<void(std::size_t, std::size_t)> FOnTurn;

@@ -88,9 +88,9 @@ bool DropToNobody()
 struct TInPlaceCase
 {
     const char *Name;
-    bool OrdinaryUser;  // saved as the user nobody when the tests run as root
-    bool NeedsRoot;     // to set up, or to save as another user
-    bool CopyBeside;    // the copy is NAME~ beside the target, else in the temporary folder
+    bool OrdinaryUser; // saved as the user nobody when the tests run as root
+    bool NeedsRoot;    // to set up, or to save as another user
+    bool CopyBeside;   // the copy is NAME~ beside the target, else in the temporary folder
     // Makes the target holding Old in Dir and returns it.
     std::function<fs::path(const fs::path &Dir, const std::string &Old)> Make;
 };
@@ -237,8 +237,8 @@ TEST(InPlaceSave, AKillAtAnyStepLeavesTheTargetOrItsCopyWhole)
             ASSERT_LE(Copies.size(), 1U);
             const bool TargetWhole = Target == Old || Target == New;
             const bool CopyWhole = Copies.size() == 1 && TestSupport::ReadFileBytes(Copies[0]) == Old;
-            EXPECT_TRUE(TargetWhole || CopyWhole) << "target of " << Target.size() << " bytes, "
-                                                  << Copies.size() << " copies";
+            EXPECT_TRUE(TargetWhole || CopyWhole)
+                << "target of " << Target.size() << " bytes, " << Copies.size() << " copies";
             if (!Copies.empty())
             {
                 EXPECT_EQ(Copies[0].parent_path() == Folders.Target.parent_path(), Case.CopyBeside) << Copies[0];
