@@ -1,12 +1,10 @@
-// tesvor-cli export IN OUT [--from COL,LINE --to COL,LINE] [--keywords KWFILE] [--threads N]: writes
+// tesvor-cli export IN OUT [--from COL,LINE --to COL,LINE] [--keywords KWFILE]: writes
 // IN as HTML to OUT exactly as the editor window's export commands do (clipboard
 // layout, the window's exporter and highlighter settings). With --from and --to it
 // exports that range (columns and lines 1-based, the end column exclusive), else the
 // whole document. A range with nothing to export writes no file and exits 0.
 // Keywords: KWFILE when given, else Highlight.dat beside the executable when present,
-// else the built-in END, OBJECT, UPGRADE. --threads 2 highlights an input of 16 MiB or
-// more on a second thread (same bytes; faster only with two cores to spare), 1 (the
-// default) keeps to one.
+// else the built-in END, OBJECT, UPGRADE.
 
 #include "CliCommand.h"
 #include "CliHighlighter.h"
@@ -49,10 +47,6 @@ int RunExport(const TCliArgs &Arguments)
     const bool HasFrom = TakeOption(Args, "--from", From);
     const bool HasTo = TakeOption(Args, "--to", To);
     const bool HasKeywords = TakeOption(Args, "--keywords", KeywordFile);
-    std::string Threads = "1";
-    TakeOption(Args, "--threads", Threads);
-    if (Threads != "1" && Threads != "2")
-        throw TUsageError("--threads needs 1 or 2");
     if (HasFrom != HasTo)
         throw TUsageError("--from and --to go together");
     ExpectPositional(Args, 2);
@@ -68,12 +62,6 @@ int RunExport(const TCliArgs &Arguments)
 
     THTMLExporter Exporter;
     ApplyEditorWindowExportSettings(Exporter, &Highlighter);
-    if (Threads == "2")
-    {
-        TCustomExporter::TStreamThreading Threading = Exporter.GetStreamThreading();
-        Threading.MinBytes = TCustomExporter::TStreamThreading::ThreadedFrom;
-        Exporter.SetStreamThreading(Threading);
-    }
 
     // One pass through small buffers: the same bytes as loading a line list, exporting
     // it and saving the buffer, without the document or the output in memory.
@@ -87,8 +75,7 @@ int RunExport(const TCliArgs &Arguments)
     return 0;
 }
 
-const TCliRegistrar Registrar{{"export",
-                               "export IN OUT [--from COL,LINE --to COL,LINE] [--keywords KWFILE] [--threads N]",
+const TCliRegistrar Registrar{{"export", "export IN OUT [--from COL,LINE --to COL,LINE] [--keywords KWFILE]",
                                "write IN as HTML to OUT as the editor's export commands do", RunExport}};
 
 } // namespace

@@ -7,13 +7,9 @@
 #include "THighlighterAttributes.h"
 #include "TReplacementFile.h"
 #include "TTextLineReader.h"
-#include "TTokenPipeline.h"
 
 #include <algorithm>
 #include <climits>
-#include <span>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace
@@ -26,14 +22,6 @@ const THighlighterAttributes &NoAttribute()
     static const THighlighterAttributes Attribute("No attribute");
     return Attribute;
 }
-
-// The kinds of the entries that ExportLinesThreaded hands from one thread to the other.
-enum : std::uint8_t
-{
-    EntryLineStart,
-    EntryPlainToken,   // needs no replacement
-    EntrySpecialToken, // needs replacements, or lies outside its line
-};
 
 int Clamp(long long Value, long long Low, long long High)
 {
@@ -151,130 +139,6 @@ void TCustomExporter::ExportLines(TTextLineReader &Reader, TPoint Start, TPoint 
                 [this](std::string_view Line, int LineNumber) { ExportLine(Line, LineNumber); });
 }
 
-void TCustomExporter::ExportLinesThreaded(TTextLineReader &Reader, TPoint Start, TPoint Stop)
-{
-    const TStreamThreading &Settings = FStreamThreading;
-    TTokenPipeline Pipeline(Settings.Batches, Settings.BatchTokens);
-    // The reader's buffers: the batches to release before each may be read into again.
-    std::vector<std::uint64_t> BufferFreeAfter(std::max<std::size_t>(2, Settings.ReadBuffers), 0);
-    Reader.UseBufferRing(BufferFreeAfter.size(), [&](std::size_t From, std::size_t To) {
-        BufferFreeAfter[From] = Pipeline.Publish();
-        Pipeline.WaitReleased(BufferFreeAfter[To]);
-    });
-    std::string StopLine; // outlives both threads
-    TCustomHighlighter &Highlighter = *FHighlighter;
-    // What Token decides for each token, decided on the producer's thread instead.
-    struct TSink final : TCustomHighlighter::TTokenSink
-    {
-        TTokenPipeline &Pipeline;
-        const TSpecialByteFinder &SpecialBytes;
-        const char *LineEnd = nullptr;
-        const char *ScannedFrom = nullptr;
-        const char *NextSpecial = nullptr;
-
-        TSink(TTokenPipeline &Target, const TSpecialByteFinder &Finder) : Pipeline(Target), SpecialBytes(Finder) {}
-        void Line(std::string_view Text)
-        {
-            Pipeline.Put(Text, nullptr, EntryLineStart);
-            LineEnd = Text.data() + Text.size();
-            ScannedFrom = Text.data();
-            NextSpecial = SpecialBytes.Find(ScannedFrom, LineEnd);
-        }
-        void Token(std::string_view Text, const THighlighterAttributes *Attribute) override
-        {
-            if (Text.data() >= ScannedFrom && Text.data() + Text.size() <= NextSpecial)
-                Pipeline.Put(Text, Attribute, EntryPlainToken);
-            else
-                SpecialToken(Text, Attribute);
-        }
-        [[gnu::noinline]] void SpecialToken(std::string_view Text, const THighlighterAttributes *Attribute)
-        {
-            const char *const TokenEnd = Text.data() + Text.size();
-            Pipeline.Put(Text, Attribute, EntrySpecialToken);
-            if (Text.data() >= ScannedFrom && TokenEnd <= LineEnd)
-            {
-                ScannedFrom = TokenEnd;
-                NextSpecial = SpecialBytes.Find(ScannedFrom, LineEnd);
-            }
-        }
-    };
-    const auto Produce = [&] {
-        try
-        {
-            TSink Sink(Pipeline, FSpecialBytes);
-            ForEachLine(Reader, Start, Stop, StopLine, [&](std::string_view Line, int LineNumber) {
-                Sink.Line(Line);
-                Highlighter.SetLine(Line, LineNumber);
-                Highlighter.ScanLine(Sink);
-            });
-            Pipeline.Publish();
-            Pipeline.Finish(nullptr);
-        }
-        catch (const TTokenPipeline::TCancelled &)
-        {
-            Pipeline.Finish(nullptr);
-        }
-        catch (...)
-        {
-            Pipeline.Finish(std::current_exception());
-        }
-    };
-    std::thread Producer;
-    try
-    {
-        Producer = std::thread(Produce);
-    }
-    catch (const std::system_error &)
-    {
-        // No second thread to be had: all of it on this one.
-        Reader.UseBufferRing(1, nullptr);
-        std::string OwnStopLine;
-        ForEachLine(Reader, Start, Stop, OwnStopLine,
-                    [this](std::string_view Line, int LineNumber) { ExportLine(Line, LineNumber); });
-        return;
-    }
-    struct TJoin
-    {
-        TTokenPipeline &Pipeline;
-        std::thread &Producer;
-        TTextLineReader &Reader;
-        ~TJoin()
-        {
-            Pipeline.Cancel();
-            Producer.join();
-            Reader.UseBufferRing(1, nullptr);
-        }
-    } Join{Pipeline, Producer, Reader};
-
-    bool InLine = false;
-    for (std::span<const TTokenPipeline::TEntry> Batch; !(Batch = Pipeline.Take()).empty(); Pipeline.Release())
-        for (const TTokenPipeline::TEntry &Entry : Batch)
-        {
-            const std::string_view Text(Entry.Text, Entry.Length);
-            switch (Entry.Kind)
-            {
-            case EntryPlainToken: {
-                // ExportToken's plain case, here so that the loop keeps its registers.
-                std::size_t Blank = 0;
-                while (Blank < Text.size() && Text[Blank] == ' ')
-                    ++Blank;
-                SetTokenAttribute(Blank == Text.size(), Entry.Attribute != nullptr ? *Entry.Attribute : NoAttribute());
-                FormatToken(Text);
-                break;
-            }
-            case EntrySpecialToken:
-                ExportToken(Text, Entry.Attribute, false);
-                break;
-            default:
-                if (InLine)
-                    FormatNewLine();
-                InLine = true;
-            }
-        }
-    if (InLine)
-        FormatNewLine();
-}
-
 void TCustomExporter::ExportLine(std::string_view Line, int LineNumber)
 {
     FHighlighter->SetLine(Line, LineNumber);
@@ -390,10 +254,7 @@ bool TCustomExporter::StreamRange(TTextLineReader &Reader, TPoint Start, TPoint 
     AddData(Room);
     FHeaderRoom = Room.size();
     BuildByteClasses();
-    if (Reader.GetFileSize() >= FStreamThreading.MinBytes)
-        ExportBody([&] { ExportLinesThreaded(Reader, Start, Stop); });
-    else
-        ExportBody([&] { ExportLines(Reader, Start, Stop); });
+    ExportBody([&] { ExportLines(Reader, Start, Stop); });
     const std::string Header = GetHeader();
     AddData(GetFooter());
     FBuffer.FinishStreaming();

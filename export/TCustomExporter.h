@@ -54,26 +54,6 @@ class TCustomExporter : public TComponent, private TCustomHighlighter::TTokenSin
     void ExportToFile(TTextLineReader &Reader, TPoint Start, TPoint Stop, const std::string &FileName,
                       std::size_t ChunkSize = DefaultStreamChunk);
 
-    // How ExportToFile may share its work between two threads: from an input of MinBytes
-    // on, a second thread reads and highlights the lines (the reader reading into a ring
-    // of ReadBuffers buffers) and hands the tokens over in Batches batches of BatchTokens
-    // entries; this thread formats and writes them. Off unless asked for (MinBytes at
-    // its largest): on the two-core machine it was measured on, the second thread made a
-    // 100 MiB export faster only at quiet moments and slower in most runs, each token's
-    // bytes and entry crossing from one core to the other. ThreadedFrom is the size from
-    // which it is worth asking: below it the second thread saved nothing even with both
-    // cores free.
-    struct TStreamThreading
-    {
-        static constexpr std::uint64_t ThreadedFrom = std::uint64_t{16} << 20;
-        std::uint64_t MinBytes = UINT64_MAX;
-        std::size_t BatchTokens = 4096;
-        std::size_t Batches = 8;
-        std::size_t ReadBuffers = 4;
-    };
-    const TStreamThreading &GetStreamThreading() const { return FStreamThreading; }
-    void SetStreamThreading(const TStreamThreading &Value) { FStreamThreading = Value; }
-
     // Replaces FileName with the buffer's bytes through a temporary file, so a failure
     // leaves the old file as it was ("Cannot create file %s", "Stream write error").
     void SaveToFile(const std::string &FileName);
@@ -186,8 +166,6 @@ class TCustomExporter : public TComponent, private TCustomHighlighter::TTokenSin
     // The same over the lines of a reader standing before its first line; Start and
     // Stop as given (checked by CheckRange), clamped per line.
     void ExportLines(TTextLineReader &Reader, TPoint Start, TPoint Stop);
-    // The same, the reading and highlighting on a second thread.
-    void ExportLinesThreaded(TTextLineReader &Reader, TPoint Start, TPoint Stop);
     // Calls Use(Line, LineNumber) for each line of the range of Reader; StopLine holds
     // the cut last line.
     template <typename TUse>
@@ -220,5 +198,4 @@ class TCustomExporter : public TComponent, private TCustomHighlighter::TTokenSin
     const char *FScannedFrom = nullptr;
     const char *FNextSpecial = nullptr;
     std::size_t FHeaderRoom = 0; // bytes kept for the header in front of a streamed body
-    TStreamThreading FStreamThreading;
 };

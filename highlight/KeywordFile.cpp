@@ -4,9 +4,11 @@
 #include "Streams.h"
 #include "Strings.h"
 #include "TGeneralHighlighter.h"
+#include "TKeywordList.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -80,22 +82,40 @@ std::vector<std::string_view> SortedFirstSpellings(std::vector<std::string_view>
             Bytes += Line.size();
         std::string Keys;
         Keys.reserve(Bytes);
+        // Each entry carries the first 16 bytes of its key, big-endian: most comparisons
+        // are decided there, without reaching for the key block at random places.
         struct TKeyed
         {
+            std::uint64_t High;
+            std::uint64_t Low;
             std::size_t Offset;
             std::size_t Length;
             std::size_t Index;
         };
+        const auto Prefix = [](std::string_view Key, std::size_t From) {
+            std::uint64_t Value = 0;
+            for (std::size_t I = From; I < From + 8; ++I)
+                Value = Value << 8 | (I < Key.size() ? static_cast<unsigned char>(Key[I]) : 0U);
+            return Value;
+        };
         std::vector<TKeyed> Keyed(Lines.size());
         for (std::size_t I = 0; I < Lines.size(); ++I)
         {
-            Keyed[I] = {Keys.size(), Lines[I].size(), I};
+            const std::size_t Offset = Keys.size();
             Keys += CodePage::SortKey(Lines[I]);
+            const std::string_view Key = std::string_view(Keys).substr(Offset);
+            Keyed[I] = {Prefix(Key, 0), Prefix(Key, 8), Offset, Key.size(), I};
         }
         const auto KeyOf = [&Keys](const TKeyed &Entry) {
             return std::string_view(Keys).substr(Entry.Offset, Entry.Length);
         };
+        // Prefixes that differ order as the whole keys do (a shorter key's missing bytes
+        // count as 0, below or equal to any byte); equal ones leave it to the keys.
         std::sort(Keyed.begin(), Keyed.end(), [&KeyOf](const TKeyed &A, const TKeyed &B) {
+            if (A.High != B.High)
+                return A.High < B.High;
+            if (A.Low != B.Low)
+                return A.Low < B.Low;
             const int C = KeyOf(A).compare(KeyOf(B));
             return C != 0 ? C < 0 : A.Index < B.Index;
         });
@@ -126,8 +146,11 @@ void LoadKeywordList(TStrings &List, const std::string &FileName)
         Lines = SortedFirstSpellings(std::move(Lines), Sorted->GetCompare());
     TUpdateBracket Bracket(List);
     List.Clear();
-    if (Sorted != nullptr)
-        Sorted->Reserve(static_cast<int>(std::min<std::size_t>(Lines.size(), INT_MAX)));
+    const int Count = static_cast<int>(std::min<std::size_t>(Lines.size(), INT_MAX));
+    if (auto *Keywords = dynamic_cast<TKeywordList *>(&List))
+        Keywords->ReserveEntries(Count);
+    else if (Sorted != nullptr)
+        Sorted->Reserve(Count);
     for (std::string_view Line : Lines)
     {
         // Already in order and unique: each goes to the end, without a search.

@@ -50,6 +50,13 @@ void TKeywordList::Clear()
     FSortKeysStale = false;
 }
 
+void TKeywordList::ReserveEntries(int Count)
+{
+    Reserve(Count);
+    if (Count > 0)
+        FSortKeys.reserve(static_cast<std::size_t>(Count));
+}
+
 void TKeywordList::RemakeSortKeys() const
 {
     FSortKeys.clear();

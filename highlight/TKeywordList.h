@@ -24,6 +24,9 @@ class TKeywordList : public TStringList
     void Put(int Index, std::string_view Text) override;
     void Delete(int Index) override;
     void Clear() override;
+    // Makes room for Count entries and their sort keys, so that adding that many moves
+    // and rehashes nothing.
+    void ReserveEntries(int Count);
 
     // False when no entry can equal a string of this length. The keyword comparison
     // finds two strings equal only when they are equally long (a letter's other case

@@ -1,6 +1,8 @@
 #include "TReplacementFile.h"
 
 #include "Exceptions.h"
+#include "ExtendedAttributes.h"
+#include "TemporaryNames.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,15 +13,13 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 bool TReplacementFile::UseUnnamedFiles = true;
+std::function<void()> TReplacementFile::AfterInPlaceStep;
 
 namespace
 {
-
-constexpr std::size_t LongestFileName = 255;
 
 std::string DirectoryOf(const std::string &Path)
 {
@@ -29,12 +29,6 @@ std::string DirectoryOf(const std::string &Path)
     if (Slash == 0)
         return "/";
     return Path.substr(0, Slash);
-}
-
-std::string BaseNameOf(const std::string &Path)
-{
-    const std::size_t Slash = Path.rfind('/');
-    return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
 }
 
 // The descriptor a path names without being a file of its own: /dev/stdout, /dev/fd/N,
@@ -91,21 +85,6 @@ std::string ResolveLinks(const std::string &Path, bool &Loop, int &Descriptor)
     }
     Loop = true;
     return Current;
-}
-
-// A name beside the target that no other save uses at the same moment (pid, time and a
-// counter; O_EXCL makes sure of it), never longer than the longest name the folder
-// takes when the target's own name is near that length.
-std::string TemporaryNameFor(const std::string &Resolved, unsigned Attempt)
-{
-    static unsigned Counter = 0;
-    char Suffix[64];
-    std::snprintf(Suffix, sizeof Suffix, ".%ld.%lx.%u.tmp", static_cast<long>(::getpid()),
-                  static_cast<unsigned long>(std::time(nullptr)), ++Counter + Attempt);
-    std::string Name = "." + BaseNameOf(Resolved) + Suffix;
-    if (Name.size() > LongestFileName)
-        Name = std::string(".tesvor") + Suffix;
-    return DirectoryOf(Resolved) + "/" + Name;
 }
 
 // --- Removal of a named temporary file on SIGTERM and SIGINT --------------------------
@@ -192,6 +171,7 @@ TReplacementFile::TReplacementFile(const std::string &FileName) : FFileName(File
     {
         if (errno != ENOENT)
             FailCreate(errno);
+        TemporaryNames::RemoveLeftovers(FResolvedName);
         if (!OpenTemporary(nullptr))
             FailCreate(errno);
         return;
@@ -202,8 +182,12 @@ TReplacementFile::TReplacementFile(const std::string &FileName) : FFileName(File
     if (::faccessat(AT_FDCWD, FResolvedName.c_str(), W_OK, AT_EACCESS) != 0)
         FailCreate(errno);
     if (!S_ISREG(Target.st_mode))
+    {
         OpenSpecial();
-    else if (Target.st_nlink > 1 || !OpenTemporary(&Target))
+        return;
+    }
+    TemporaryNames::RemoveLeftovers(FResolvedName);
+    if (Target.st_nlink > 1 || !OpenTemporary(&Target))
         OpenInPlace();
 }
 
@@ -230,7 +214,7 @@ bool TReplacementFile::OpenTemporary(const struct stat *Target)
     }
     for (unsigned Attempt = 0; Attempt < 100 && FHandle < 0; ++Attempt)
     {
-        const std::string Name = TemporaryNameFor(FResolvedName, Attempt);
+        const std::string Name = TemporaryNames::For(FResolvedName, Attempt);
         FHandle = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (FHandle >= 0)
         {
@@ -255,8 +239,16 @@ bool TReplacementFile::OpenTemporary(const struct stat *Target)
         errno = Error;
         return false;
     }
-    // After the owner: changing it may clear set-id bits, which the mode restores.
+    // After the owner: changing it may clear set-id bits, which the mode restores. The
+    // attributes come last, as an ACL and the mode's group bits are set together.
     ::fchmod(FHandle, Target->st_mode & 07777);
+    if (!ExtendedAttributes::CopyAll(FResolvedName, FHandle))
+    {
+        const int Error = errno;
+        Discard();
+        errno = Error;
+        return false;
+    }
     return true;
 }
 
@@ -267,6 +259,19 @@ void TReplacementFile::OpenInPlace()
     if (FHandle < 0)
         FailCreate(errno);
     ClearNonBlocking(FHandle);
+    if (!FBackup.Make(FResolvedName))
+    {
+        const int Error = errno;
+        ::close(FHandle);
+        FHandle = -1;
+        FailCreate(Error);
+    }
+}
+
+void TReplacementFile::InPlaceStep()
+{
+    if (AfterInPlaceStep)
+        AfterInPlaceStep();
 }
 
 void TReplacementFile::OpenSpecial()
@@ -310,7 +315,10 @@ void TReplacementFile::FailWrite(int ErrorNumber)
 
 void TReplacementFile::Discard()
 {
-    StopFlushing();
+    FFlusher.Stop();
+    // The old text goes back; the copy stays where that fails, for the user to take.
+    if (FBackup.Made() && (!FTouched || (FHandle >= 0 && FBackup.Restore(FHandle))))
+        FBackup.Remove();
     if (FHandle >= 0)
         ::close(FHandle);
     FHandle = -1;
@@ -342,6 +350,11 @@ std::size_t TReplacementFile::Write(const void *Buffer, std::size_t Count)
     }
     FPosition += Done;
     FWritten = std::max(FWritten, FPosition);
+    if (FWay == TWay::twInPlace)
+    {
+        FTouched = true;
+        InPlaceStep();
+    }
     StartWriteBack();
     return Done;
 }
@@ -360,55 +373,8 @@ void TReplacementFile::StartWriteBack()
     if (FWritten - FFlushRequestedAt >= BackgroundFlushFrom)
     {
         FFlushRequestedAt = FWritten;
-        RequestFlush();
+        FFlusher.Request(FHandle);
     }
-}
-
-void TReplacementFile::RequestFlush()
-{
-    if (!FFlusher.joinable())
-    {
-        try
-        {
-            FFlusher = std::thread([this] {
-                std::unique_lock Lock(FFlushMutex);
-                for (;;)
-                {
-                    FFlushChanged.wait(Lock, [this] { return FFlushWanted || FFlushStop; });
-                    if (FFlushStop)
-                        return;
-                    FFlushWanted = false;
-                    Lock.unlock();
-                    // A failure is kept for Commit: the flush that saw it has taken it
-                    // from the file, so a later flush would not report it again.
-                    const int Error = ::fdatasync(FHandle) != 0 && errno != EINVAL ? errno : 0;
-                    Lock.lock();
-                    if (FFlushError == 0)
-                        FFlushError = Error;
-                }
-            });
-        }
-        catch (const std::system_error &)
-        {
-            return; // no thread: Commit flushes it all
-        }
-    }
-    const std::lock_guard Lock(FFlushMutex);
-    FFlushWanted = true;
-    FFlushChanged.notify_one();
-}
-
-int TReplacementFile::StopFlushing() noexcept
-{
-    if (!FFlusher.joinable())
-        return 0;
-    {
-        const std::lock_guard Lock(FFlushMutex);
-        FFlushStop = true;
-        FFlushChanged.notify_one();
-    }
-    FFlusher.join();
-    return FFlushError;
 }
 
 std::int64_t TReplacementFile::Seek(std::int64_t Offset, TSeekOrigin Origin)
@@ -424,6 +390,7 @@ std::int64_t TReplacementFile::Seek(std::int64_t Offset, TSeekOrigin Origin)
 
 void TReplacementFile::SetSize(std::int64_t NewSize)
 {
+    FTouched = FTouched || FWay == TWay::twInPlace;
     if (::ftruncate(FHandle, static_cast<off_t>(NewSize)) != 0)
         FailWrite(errno);
     FWritten = static_cast<std::size_t>(NewSize);
@@ -436,6 +403,7 @@ void TReplacementFile::Reserve(std::int64_t Bytes)
         return;
     // Claims the blocks (and the size) without writing them; file systems that cannot
     // (EOPNOTSUPP) are written without the claim.
+    FTouched = FTouched || FWay == TWay::twInPlace;
     const int Result = ::fallocate(FHandle, 0, 0, static_cast<off_t>(Bytes));
     if (Result != 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
         FailWrite(errno);
@@ -445,25 +413,37 @@ void TReplacementFile::Commit()
 {
     if (FCommitted)
         return;
-    if (const int Error = StopFlushing(); Error != 0)
+    if (const int Error = FFlusher.Stop(); Error != 0)
         FailWrite(Error); // the destructor removes what was made
     if (FWay == TWay::twReplace)
-    {
         CommitReplace();
-        return;
+    else if (FWay == TWay::twInPlace)
+        CommitInPlace();
+    else
+    {
+        const int Handle = FHandle;
+        FHandle = -1;
+        FCommitted = true;
+        if (::close(Handle) != 0)
+            FailWrite(errno);
     }
+}
+
+void TReplacementFile::CommitInPlace()
+{
+    // A shorter text than before, or a reservation past the end, is cut off. Until the
+    // text is on disk a failure writes the old one back (the destructor does).
+    if (::ftruncate(FHandle, static_cast<off_t>(FWritten)) != 0)
+        FailWrite(errno);
+    InPlaceStep();
+    if (::fsync(FHandle) != 0 && errno != EINVAL)
+        FailWrite(errno);
+    InPlaceStep();
     const int Handle = FHandle;
     FHandle = -1;
     FCommitted = true;
-    int Error = 0;
-    if (FWay == TWay::twInPlace)
-    {
-        // A shorter text than before, or a reservation past the end, is cut off.
-        if (::ftruncate(Handle, static_cast<off_t>(FWritten)) != 0 || (::fsync(Handle) != 0 && errno != EINVAL))
-            Error = errno;
-    }
-    if (::close(Handle) != 0 && Error == 0)
-        Error = errno;
+    const int Error = ::close(Handle) != 0 ? errno : 0;
+    FBackup.Remove();
     if (Error != 0)
         FailWrite(Error);
 }
@@ -481,7 +461,7 @@ void TReplacementFile::CommitReplace()
         const std::string Self = "/proc/self/fd/" + std::to_string(FHandle);
         for (unsigned Attempt = 0; Attempt < 100 && FTemporaryName.empty(); ++Attempt)
         {
-            const std::string Name = TemporaryNameFor(FResolvedName, Attempt);
+            const std::string Name = TemporaryNames::For(FResolvedName, Attempt);
             if (::linkat(AT_FDCWD, Self.c_str(), AT_FDCWD, Name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
                 ::linkat(FHandle, "", AT_FDCWD, Name.c_str(), AT_EMPTY_PATH) == 0)
             {

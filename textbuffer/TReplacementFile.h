@@ -8,11 +8,19 @@
 //   the target. A kill before that leaves nothing behind. Where the file system has no
 //   unnamed files, a hidden temporary file is used instead, removed on failure, on
 //   release without Commit and on SIGTERM or SIGINT (SIGKILL leaves it).
+//   The new file gets the target's extended attributes (user.*, ACLs) as well. A kill
+//   between naming the new file and the rename leaves it behind; the next save of the
+//   same file removes it (see TemporaryNames).
 // - twInPlace, where renaming would change the file or is not allowed: a target with
-//   more than one hard link, a target whose owner or group the new file could not get,
-//   or a target in a folder the user cannot write. The target is opened without
-//   truncation; Reserve claims the room first, so that a full disk fails before the old
-//   text is touched; Commit truncates to the bytes written and flushes.
+//   more than one hard link, a target whose owner, group or extended attributes the new
+//   file could not get, or a target in a folder the user cannot write. First a complete
+//   copy of the old text is written and flushed (TInPlaceBackup: NAME~ beside the file,
+//   else in the temporary folder); a save that cannot make it fails with nothing
+//   changed. The target is then opened without truncation; Reserve claims the room
+//   first, so that a full disk fails before the old text is touched; Commit truncates to
+//   the bytes written, flushes and removes the copy. A save that fails writes the old
+//   text back from the copy. After a kill at any moment the target or the copy holds a
+//   whole text.
 // - twDirect, for what is not a regular file and cannot be renamed over: a device, a
 //   FIFO with a reader (one without a reader fails at once instead of waiting), and a
 //   descriptor named as /dev/stdout, /dev/stderr, /dev/fd/N or /proc/self/fd/N, which
@@ -24,11 +32,11 @@
 // error". Both carry the path and the system's reason (EStreamError::Reason).
 
 #include "Streams.h"
+#include "TBackgroundFlusher.h"
+#include "TInPlaceBackup.h"
 
-#include <condition_variable>
-#include <mutex>
+#include <functional>
 #include <string>
-#include <thread>
 
 class TReplacementFile : public TStream
 {
@@ -56,21 +64,21 @@ class TReplacementFile : public TStream
     void Commit();
 
     TWay Way() const { return FWay; }
-    // The file that is saved: the target with its symbolic links followed.
-    const std::string &ResolvedName() const { return FResolvedName; }
     // The system's reason for the last failed write or flush ("" when none failed).
     const std::string &LastFailure() const { return FLastFailure; }
 
     // When false, twReplace uses a named temporary file as on file systems without
     // unnamed ones. For tests.
     static bool UseUnnamedFiles;
+    // Called after each step of a save in place: the copy of the old text made, filled
+    // and flushed; each write; the truncation; the flush; the copy removed. For tests
+    // that end the process there.
+    static std::function<void()> AfterInPlaceStep;
 
   private:
     static constexpr std::size_t WriteBackStretch = std::size_t{8} << 20;
-    // From this many bytes on, a second thread flushes the file while it is written:
-    // a flush waits for the device to store every byte written since the last one,
-    // however early the bytes were handed to it, so the flush in Commit then finds
-    // only the last stretch left.
+    // From this many bytes on, a second thread flushes the file while it is written
+    // (TBackgroundFlusher), so the flush in Commit finds only the last stretch left.
     static constexpr std::size_t BackgroundFlushFrom = std::size_t{4} << 20;
 
     bool OpenTemporary(const struct stat *Target);
@@ -79,16 +87,14 @@ class TReplacementFile : public TStream
     void OpenSpecial();
     void CommitReplace();
     void Discard();
+    void CommitInPlace();
     void StartWriteBack();
-    // Asks the flushing thread (started on the first call) for another flush.
-    void RequestFlush();
-    // Ends the flushing thread; the first failure of its flushes, or 0.
-    int StopFlushing() noexcept;
+    static void InPlaceStep();
     [[noreturn]] void FailCreate(int ErrorNumber) const;
     [[noreturn]] void FailWrite(int ErrorNumber);
 
     std::string FFileName;
-    std::string FResolvedName;
+    std::string FResolvedName;  // the target with its symbolic links followed
     std::string FTemporaryName; // the named temporary file, when there is one
     TWay FWay = TWay::twReplace;
     int FHandle = -1;
@@ -97,13 +103,9 @@ class TReplacementFile : public TStream
     std::size_t FWritten = 0;        // the text's length: the furthest byte written, or the size set
     std::size_t FWriteBackStart = 0; // first byte not yet handed to the disk
     bool FCommitted = false;
+    bool FTouched = false; // twInPlace: the target may differ from its old text
     std::string FLastFailure;
     std::size_t FFlushRequestedAt = 0; // the text's length at the last flush request
-
-    std::thread FFlusher;
-    std::mutex FFlushMutex;
-    std::condition_variable FFlushChanged;
-    bool FFlushWanted = false;
-    bool FFlushStop = false;
-    int FFlushError = 0;
+    TBackgroundFlusher FFlusher;
+    TInPlaceBackup FBackup{InPlaceStep};
 };

@@ -7,19 +7,13 @@
 //
 // The file's size is taken when it is opened and exactly that many bytes are read, as
 // the line list reads them. Errors: "Cannot open file %s"; "Stream read error" when the
-// file gives fewer bytes; "Out of memory" for a line of 4 GiB or more (the line list's
-// limit).
-//
-// For a reader whose lines are used on after the next call (by another thread), the
-// reader can read into a ring of buffers instead of one: each refill then goes to the
-// next buffer of the ring, so the lines of the others stay valid until their buffer's
-// turn comes again, and the caller hears of each turn first.
+// file gives fewer bytes; ETextLimit "Line N of PATH is longer than M bytes" for a line
+// past the editor's limit (TextLimits), as soon as that many bytes of it are read.
 
 #include "Streams.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,24 +37,17 @@ class TTextLineReader
     // The file's size as taken when it was opened.
     std::uint64_t GetFileSize() const { return FFileSize; }
 
-    // From now on each refill reads into the next of Count buffers (Count 1: back to
-    // one buffer, which the unread bytes move to the start of). OnTurn(From, To) is called
-    // before the unread bytes of buffer From are copied to buffer To and the file is read
-    // after them: lines of buffer To handed out before are invalid from then on, the
-    // others stay valid. Buffers are numbered 0 to Count - 1, in the order they are used.
-    void UseBufferRing(std::size_t Count, std::function<void(std::size_t From, std::size_t To)> OnTurn);
-
   private:
     // Moves the unread bytes to the buffer's start and reads the next chunk after them.
     void Refill();
 
     TFileStream FFile;
+    std::string FFileName;
     std::size_t FChunkSize;
     std::uint64_t FFileSize = 0;
-    std::uint64_t FRemaining = 0;            // bytes of the file not read yet
-    std::vector<std::vector<char>> FBuffers; // the ring; the current one holds the unread bytes and a spare byte
-    std::size_t FCurrent = 0;                // index of the current buffer
-    std::function<void(std::size_t, std::size_t)> FOnTurn;
+    std::uint64_t FRemaining = 0;   // bytes of the file not read yet
+    std::uint64_t FLinesRead = 0;   // lines returned since the start
+    std::vector<char> FBuffer;      // the unread bytes and a spare byte
     char *FLineStart = nullptr;     // first byte not yet returned as part of a line
     char *FEnd = nullptr;           // end of the bytes read
     std::size_t FNoBreakLength = 0; // bytes from FLineStart known to hold no break

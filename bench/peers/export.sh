@@ -18,9 +18,8 @@
 # blocks, then the flush), which tesvor-cli waits for as well: its flush during the
 # export leaves little for the end, and the rename over the old file takes 55 to 65 ms.
 # The rest is the token loop, about 0.4 s of CPU on one thread. Reaching 1.5x would need
-# it on two cores: with --threads 2 the highlighting runs on a second thread, but on
-# this machine that took 1.1 to 1.3 s of CPU and 0.58 to 0.84 s in most runs (0.39 to
-# 0.48 s only at quiet moments), so it is not the default and not measured here.
+# it on two cores; highlighting on a second thread cost more CPU than it saved wall
+# time on this shared machine, so the export keeps to one thread.
 #
 # Installs the peers' Debian packages when missing (with sudo only when not root);
 # nothing else in the project needs them. Run by scripts/bench after the benchmarks

@@ -95,8 +95,7 @@ TEST_F(ExportCliTest, Failures)
         {"not a position", {"export", In, Out, "--from", "1", "--to", "2,1"}, 2, "--from needs COL,LINE"},
         {"not a number", {"export", In, Out, "--from", "1,1", "--to", "x,1"}, 2, "--to needs COL,LINE"},
         {"unknown option", {"export", In, Out, "--fragment"}, 2, "unknown option --fragment"},
-        {"three threads", {"export", In, Out, "--threads", "3"}, 2, "--threads needs 1 or 2"},
-        {"no thread count", {"export", In, Out, "--threads", ""}, 2, "--threads needs 1 or 2"},
+        {"no threads option", {"export", In, Out, "--threads", "2"}, 2, "unknown option --threads"},
         {"missing input", {"export", Missing, Out}, 1, "Cannot open file"},
         {"output folder missing", {"export", In, (Dir / "no" / "out.html").string()}, 1, "Cannot create file"},
     };
@@ -140,34 +139,6 @@ TEST_F(ExportCliTest, CorpusFilesAsTheEditorExportsThem)
         const auto Ranged = RunCli({"export", Input, Out, "--from", "4,2", "--to", "7,9"});
         ASSERT_EQ(Ranged.ExitCode, 0) << Ranged.Err;
         EXPECT_EQ(ReadFileBytes(Out), Part.Buffer()) << Input;
-    }
-}
-
-// With --threads 2 an input of 16 MiB or more is highlighted on a second thread; the
-// file written is the same, whole and for a range.
-TEST_F(ExportCliTest, TwoThreadsWriteTheSameBytesAsOne)
-{
-    TESVOR_REQUIRE_CORPUS();
-    const auto Files = TestSupport::CorpusFiles();
-    ASSERT_FALSE(Files.empty());
-    std::string Text;
-    for (std::size_t Index = 0; Text.size() < (std::size_t{17} << 20); Index = (Index + 1) % Files.size())
-        Text += ReadFileBytes(Files[Index]);
-    WriteFileBytes(In, Text);
-    const std::string Threaded = (Dir / "threaded.html").string();
-    for (const std::vector<std::string> &Range :
-         {std::vector<std::string>{}, std::vector<std::string>{"--from", "3,2", "--to", "9,400000"}})
-    {
-        std::vector<std::string> One = {"export", In, Out}, Two = {"export", In, Threaded, "--threads", "2"};
-        One.insert(One.end(), Range.begin(), Range.end());
-        Two.insert(Two.end(), Range.begin(), Range.end());
-        const auto First = RunCli(One);
-        const auto Second = RunCli(Two);
-        ASSERT_EQ(First.ExitCode, 0) << First.Err;
-        ASSERT_EQ(Second.ExitCode, 0) << Second.Err;
-        const std::string Expected = ReadFileBytes(Out);
-        EXPECT_GT(Expected.size(), Text.size() / 2);
-        EXPECT_TRUE(ReadFileBytes(Threaded) == Expected) << "the two-thread file differs";
     }
 }
 

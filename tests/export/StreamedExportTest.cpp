@@ -117,52 +117,6 @@ TEST(TextLineReaderTest, RewindStartsAgainAndAMissingFileCannotBeOpened)
     }
 }
 
-TEST(TextLineReaderTest, ARingOfBuffersKeepsTheLinesOfTheOtherBuffers)
-{
-    TTempDir Dir;
-    const std::string File = (Dir / "in.ini").string();
-    std::string Text;
-    for (int Line = 0; Line < 60; ++Line)
-        Text += std::string(static_cast<std::size_t>(Line % 13), static_cast<char>('a' + Line % 26)) + "\r\n";
-    Text += std::string(50, 'z'); // longer than a chunk: its buffer grows
-    WriteFileBytes(File, Text);
-    for (const std::size_t Count : {2, 3})
-    {
-        TTextLineReader Reader(File, 4);
-        // Views handed out and what they held then, by the buffer they were read from.
-        struct THeld
-        {
-            std::string_view View;
-            std::string Copy;
-        };
-        std::vector<std::vector<THeld>> Held(Count);
-        std::size_t Current = 0, Turns = 0;
-        Reader.UseBufferRing(Count, [&](std::size_t From, std::size_t To) {
-            EXPECT_EQ(From, Current);
-            EXPECT_EQ(To, (From + 1) % Count);
-            for (const auto &Buffer : Held)
-                for (const THeld &Line : Buffer)
-                    EXPECT_EQ(Line.View, Line.Copy) << "a line changed before its buffer's turn";
-            Held[To].clear();
-            Current = To;
-            ++Turns;
-        });
-        std::vector<std::string> Lines;
-        std::string_view Line;
-        while (Reader.Next(Line))
-        {
-            Held[Current].push_back({Line, std::string(Line)});
-            Lines.emplace_back(Line);
-        }
-        EXPECT_EQ(Lines, LinesOfLineList(File)) << Count << " buffers";
-        EXPECT_GT(Turns, 20u);
-        // Back to one buffer: the reader goes on reading as before.
-        Reader.Rewind();
-        Reader.UseBufferRing(1, nullptr);
-        EXPECT_EQ(LinesOfReaderFrom(Reader), Lines);
-    }
-}
-
 TEST(TextLineReaderTest, CorpusFilesSplitAsTheLineListDoes)
 {
     TESVOR_REQUIRE_CORPUS();
@@ -242,21 +196,6 @@ std::vector<TRangeCase> RangeCases()
     };
 }
 
-// Every input on the second thread, through batches and read buffers small enough that
-// their ends fall inside lines and tokens.
-TCustomExporter::TStreamThreading Threaded(std::size_t BatchTokens, std::size_t Batches, std::size_t ReadBuffers)
-{
-    return {0, BatchTokens, Batches, ReadBuffers};
-}
-
-// Inputs below this size stay on one thread.
-TCustomExporter::TStreamThreading OneThread()
-{
-    TCustomExporter::TStreamThreading Settings;
-    Settings.MinBytes = UINT64_MAX;
-    return Settings;
-}
-
 TEST(StreamedExportTest, EqualsTheInMemoryExportForRangesAndEdgeCases)
 {
     TTempDir Dir;
@@ -272,7 +211,6 @@ TEST(StreamedExportTest, EqualsTheInMemoryExportForRangesAndEdgeCases)
         for (const std::size_t Chunk : {1, 3, 16, 1 << 18})
         {
             TEditorExport Streamed;
-            Streamed.Exporter.SetStreamThreading(OneThread());
             EXPECT_EQ(ExportStreamed(Streamed.Exporter, In, Case.Start, Case.Stop, Out, Chunk, Chunk), Expected)
                 << Case.Name << ", chunk " << Chunk;
         }
@@ -366,67 +304,30 @@ TEST(StreamedExportTest, AFailedWriteLeavesTheExporterUsable)
     EXPECT_EQ(ExportInMemory(Streamed.Exporter, In, Whole[0], Whole[1]), ReadFileBytes(Out));
 }
 
-// Every fourth corpus file from First on (each one costs a flush to disk) streamed with
-// the threading Small or Large gives, every other of them with Small and odd read chunk
-// sizes, so that chunk ends fall everywhere; each must equal the in-memory export.
-void ExpectCorpusFilesEqualTheInMemoryExport(std::size_t First, const TCustomExporter::TStreamThreading &Small,
-                                             const TCustomExporter::TStreamThreading &Large)
+// Every fourth corpus file (each one costs a flush to disk), every other of them with
+// odd read chunk sizes, so that chunk ends fall everywhere; each must equal the
+// in-memory export.
+TEST(StreamedExportTest, CorpusFilesEqualTheInMemoryExport)
 {
+    TESVOR_REQUIRE_CORPUS();
     TTempDir Dir;
     const std::string Out = (Dir / "out.html").string();
     TEditorExport Memory, Streamed;
     const auto Files = TestSupport::CorpusFiles();
-    for (std::size_t Index = First; Index < Files.size(); Index += 4)
+    for (std::size_t Index = 0; Index < Files.size(); Index += 4)
     {
         const auto &Path = Files[Index];
-        const bool Odd = (Index - First) % 8 == 0;
-        Streamed.Exporter.SetStreamThreading(Odd ? Small : Large);
-        const std::size_t Chunk = Odd ? 997 : TTextLineReader::DefaultChunkSize;
+        const std::size_t Chunk = Index % 8 == 0 ? 997 : TTextLineReader::DefaultChunkSize;
         ASSERT_EQ(ExportStreamed(Streamed.Exporter, Path.string(), Whole[0], Whole[1], Out, Chunk, Chunk),
                   ExportInMemory(Memory.Exporter, Path.string(), Whole[0], Whole[1]))
             << Path;
     }
 }
 
-TEST(StreamedExportTest, CorpusFilesEqualTheInMemoryExport)
+TEST(StreamedExportTest, LongLinesSpecialBytesAndTokensWithoutAttribute)
 {
-    TESVOR_REQUIRE_CORPUS();
-    ExpectCorpusFilesEqualTheInMemoryExport(0, OneThread(), OneThread());
-}
-
-TEST(ThreadedExportTest, EqualsTheInMemoryExportForRangesAndEdgeCases)
-{
-    TTempDir Dir;
-    const std::string In = (Dir / "in.ini").string();
-    const std::string Out = (Dir / "out.html").string();
-    struct TSizes
-    {
-        std::size_t InChunk, OutChunk, BatchTokens, Batches, ReadBuffers;
-    };
-    const TSizes Sizes[] = {
-        {1, 1, 1, 2, 2}, {3, 16, 2, 2, 3}, {16, 3, 7, 3, 2}, {5, 1 << 18, 4096, 8, 4}, {1 << 18, 7, 1, 2, 2},
-    };
-    for (const TRangeCase &Case : RangeCases())
-    {
-        WriteFileBytes(In, Case.Text);
-        TEditorExport Memory;
-        const std::string Expected = ExportInMemory(Memory.Exporter, In, Case.Start, Case.Stop);
-        for (const TSizes &Size : Sizes)
-        {
-            TEditorExport Streamed;
-            Streamed.Exporter.SetStreamThreading(Threaded(Size.BatchTokens, Size.Batches, Size.ReadBuffers));
-            EXPECT_EQ(ExportStreamed(Streamed.Exporter, In, Case.Start, Case.Stop, Out, Size.InChunk, Size.OutChunk),
-                      Expected)
-                << Case.Name << ", read chunk " << Size.InChunk << ", batch " << Size.BatchTokens << " x "
-                << Size.Batches;
-        }
-    }
-}
-
-TEST(ThreadedExportTest, LongLinesSpecialBytesAndTokensWithoutAttribute)
-{
-    // Lines longer than a read chunk (read buffers grow in place), replaced bytes at
-    // both ends of batches, and tokens whose highlighter gives no attribute.
+    // Lines longer than a read chunk (the read buffer grows), replaced bytes at both
+    // ends of output chunks, and tokens whose highlighter gives no attribute.
     TTempDir Dir;
     const std::string In = (Dir / "in.ini").string();
     const std::string Out = (Dir / "out.html").string();
@@ -447,21 +348,10 @@ TEST(ThreadedExportTest, LongLinesSpecialBytesAndTokensWithoutAttribute)
             Streamed.Exporter.SetHighlighter(&Highlighter);
         }
         const std::string Expected = ExportInMemory(Memory.Exporter, In, Whole[0], Whole[1]);
-        for (const std::size_t Batch : {1, 3, 64})
-        {
-            Streamed.Exporter.SetStreamThreading(Threaded(Batch, 2, 2));
-            EXPECT_EQ(ExportStreamed(Streamed.Exporter, In, Whole[0], Whole[1], Out, 100, 50), Expected)
-                << "fake highlighter " << Fake << ", batch " << Batch;
-        }
+        for (const std::size_t Chunk : {1, 3, 64})
+            EXPECT_EQ(ExportStreamed(Streamed.Exporter, In, Whole[0], Whole[1], Out, 100, Chunk), Expected)
+                << "fake highlighter " << Fake << ", output chunk " << Chunk;
     }
-}
-
-TEST(ThreadedExportTest, CorpusFilesEqualTheInMemoryExport)
-{
-    TESVOR_REQUIRE_CORPUS();
-    // From the second file on (the one-thread test takes the first), every other of them
-    // in small batches as well.
-    ExpectCorpusFilesEqualTheInMemoryExport(1, Threaded(100, 3, 2), Threaded(4096, 8, 4));
 }
 
 // A document of Lines lines of a few tokens each.
@@ -473,44 +363,13 @@ std::string ManyLines(int Lines)
     return Text;
 }
 
-TEST(ThreadedExportTest, AFailedWriteStopsBothThreadsAndLeavesTheExporterUsable)
-{
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full to fail the writes";
-    TTempDir Dir;
-    const std::string In = (Dir / "in.ini").string();
-    const std::string Out = (Dir / "out.html").string();
-    // Far more tokens than the batches hold: the reading thread waits for batches to
-    // be released when the write fails.
-    WriteFileBytes(In, ManyLines(3000));
-    TEditorExport Memory, Streamed;
-    Streamed.Exporter.SetStreamThreading(Threaded(4, 2, 2));
-    for (const std::size_t Chunk : {8, 1 << 16})
-    {
-        TTextLineReader Reader(In, 256);
-        try
-        {
-            Streamed.Exporter.ExportToFile(Reader, Whole[0], Whole[1], "/dev/full", Chunk);
-            ADD_FAILURE() << "wrote to a full device";
-        }
-        catch (const EWriteError &Error)
-        {
-            EXPECT_NE(std::string(Error.what()).find("Stream write error"), std::string::npos) << Error.what();
-        }
-    }
-    EXPECT_EQ(ExportStreamed(Streamed.Exporter, In, Whole[0], Whole[1], Out, 256, 64),
-              ExportInMemory(Memory.Exporter, In, Whole[0], Whole[1]));
-}
-
-TEST(ThreadedExportTest, ReadAndHighlighterErrorsReachTheCallerOnBothPaths)
+TEST(StreamedExportTest, ReadAndHighlighterErrorsReachTheCaller)
 {
     TTempDir Dir;
     const std::string In = (Dir / "in.ini").string();
     const std::string Out = (Dir / "out.html").string();
     const std::string Text = ManyLines(400);
-    for (const bool OnTwoThreads : {false, true})
     {
-        const auto Settings = OnTwoThreads ? Threaded(16, 2, 2) : OneThread();
         // The file is cut after the reader took its size: a read past the first chunks
         // comes up short.
         {
@@ -518,9 +377,7 @@ TEST(ThreadedExportTest, ReadAndHighlighterErrorsReachTheCallerOnBothPaths)
             TTextLineReader Reader(In, 64);
             std::filesystem::resize_file(In, Text.size() / 2);
             TEditorExport Streamed;
-            Streamed.Exporter.SetStreamThreading(Settings);
-            EXPECT_THROW(Streamed.Exporter.ExportToFile(Reader, Whole[0], Whole[1], Out), EReadError)
-                << "two threads " << OnTwoThreads;
+            EXPECT_THROW(Streamed.Exporter.ExportToFile(Reader, Whole[0], Whole[1], Out), EReadError);
             EXPECT_FALSE(std::filesystem::exists(Out));
         }
         // A highlighter that fails on a token far into the document.
@@ -534,12 +391,11 @@ TEST(ThreadedExportTest, ReadAndHighlighterErrorsReachTheCallerOnBothPaths)
             });
             TEditorExport Streamed;
             Streamed.Exporter.SetHighlighter(&Highlighter);
-            Streamed.Exporter.SetStreamThreading(Settings);
             TTextLineReader Reader(In, 64);
             try
             {
                 Streamed.Exporter.ExportToFile(Reader, Whole[0], Whole[1], Out);
-                ADD_FAILURE() << "no error, two threads " << OnTwoThreads;
+                ADD_FAILURE() << "no error";
             }
             catch (const std::runtime_error &Error)
             {

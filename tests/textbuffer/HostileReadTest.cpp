@@ -4,11 +4,13 @@
 #include "LoweredLimits.h"
 #include "Streams.h"
 #include "TLineList.h"
+#include "TTextLineReader.h"
 #include "TextLimits.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -126,19 +128,19 @@ TEST(HostileRead, OnlyRegularFilesAreOpened)
 // ---------------------------------------------------------------------------------------
 // The limits (lowered in the sanitizer build, see LoweredLimits.h).
 
-TEST(LineLimit, ALongerLineIsRefusedWithTheListUnchanged)
+struct TLineLimitCase
 {
-    REQUIRE_LOWERED(TextLimits::MaxLineBytes);
+    const char *Name;
+    std::string Bytes;
+    int Line; // 0: loads
+};
+
+// Texts with a line at the limit and with one past it.
+std::vector<TLineLimitCase> LineLimitCases()
+{
     const std::string Longest(TextLimits::MaxLineBytes, 'x');
     const std::string Longer = Longest + "x";
-    const std::string Message = " is longer than " + std::to_string(TextLimits::MaxLineBytes) + " bytes";
-    struct TCase
-    {
-        const char *Name;
-        std::string Bytes;
-        int Line; // 0: loads
-    };
-    const std::vector<TCase> Cases = {
+    return {
         {"longest line, then CR LF", "a\r\n" + Longest + "\r\nb", 0},
         {"longest line at the end", "a\n" + Longest, 0},
         {"longer line at the start", Longer + "\nb", 1},
@@ -146,9 +148,18 @@ TEST(LineLimit, ALongerLineIsRefusedWithTheListUnchanged)
         {"longer line after NUL breaks", std::string("a\0\0", 3) + Longer + "\r\n", 3},
         {"longer line ended by NUL", "a\r\n" + Longer + std::string("\0b", 2), 2},
     };
+}
+
+TEST(LineLimit, ALongerLineIsRefusedWithTheListUnchanged)
+{
+    REQUIRE_LOWERED(TextLimits::MaxLineBytes);
+    const std::string Longest(TextLimits::MaxLineBytes, 'x');
+    const std::string Longer = Longest + "x";
+    const std::string Message = " is longer than " + std::to_string(TextLimits::MaxLineBytes) + " bytes";
+    const std::vector<TLineLimitCase> Cases = LineLimitCases();
     TestSupport::TTempDir Dir;
     const fs::path Path = Dir / "long.ini";
-    for (const TCase &Case : Cases)
+    for (const TLineLimitCase &Case : Cases)
     {
         SCOPED_TRACE(Case.Name);
         TestSupport::WriteFileBytes(Path, Case.Bytes);
@@ -194,6 +205,48 @@ TEST(LineLimit, ALongerLineIsRefusedWithTheListUnchanged)
     EXPECT_EQ(Result.ExitCode, 1);
     EXPECT_EQ(Result.Out, "");
     EXPECT_EQ(Result.Err, "Line 2 of " + Path.string() + Message + "\n");
+}
+
+// The line reader of the one-pass export refuses such a line as the list does, as soon
+// as it has read past the limit (in chunks far smaller than the line), and so does the
+// export command, with no output file.
+TEST(LineLimit, TheLineReaderAndTheExportRefuseALongerLine)
+{
+    REQUIRE_LOWERED(TextLimits::MaxLineBytes);
+    const std::string Message = " is longer than " + std::to_string(TextLimits::MaxLineBytes) + " bytes";
+    TestSupport::TTempDir Dir;
+    const fs::path Path = Dir / "long.ini";
+    const fs::path Out = Dir / "out.html";
+    for (const TLineLimitCase &Case : LineLimitCases())
+    {
+        SCOPED_TRACE(Case.Name);
+        TestSupport::WriteFileBytes(Path, Case.Bytes);
+        std::string Refusal;
+        std::size_t Longest = 0;
+        try
+        {
+            TTextLineReader Reader(Path.string(), 4096);
+            for (std::string_view Line; Reader.Next(Line);)
+                Longest = std::max(Longest, Line.size());
+        }
+        catch (const ETextLimit &Error)
+        {
+            Refusal = Error.Message();
+        }
+        const std::string Expected =
+            Case.Line == 0 ? "" : "Line " + std::to_string(Case.Line) + " of " + Path.string() + Message;
+        EXPECT_EQ(Refusal, Expected);
+        if (Case.Line == 0)
+        {
+            EXPECT_EQ(Longest, TextLimits::MaxLineBytes);
+        }
+
+        const auto Result = TestSupport::RunCli({"export", Path.string(), Out.string()});
+        EXPECT_EQ(Result.ExitCode, Case.Line == 0 ? 0 : 1);
+        EXPECT_EQ(Result.Err, Case.Line == 0 ? "" : Expected + "\n");
+        EXPECT_EQ(fs::exists(Out), Case.Line == 0);
+        fs::remove(Out);
+    }
 }
 
 TEST(LineLimit, MoreLinesThanTheLimitAreRefused)
