@@ -57,8 +57,7 @@ TLspPosition PositionOf(const json &Params)
     const auto Clamp = [](long long Value) {
         return static_cast<int>(std::clamp<long long>(Value, 0, std::numeric_limits<int>::max()));
     };
-    return TLspPosition{Clamp(Position.at("line").get<long long>()),
-                        Clamp(Position.at("character").get<long long>())};
+    return TLspPosition{Clamp(Position.at("line").get<long long>()), Clamp(Position.at("character").get<long long>())};
 }
 
 json Range(int Line, int Column, int EndLine, int EndColumn)
@@ -258,9 +257,9 @@ namespace LspFeatures
 
 json Definition(TLspWorkspace &Workspace, const json &Params)
 {
+    const TLspPosition Position = PositionOf(Params);
     TDocumentView View;
     ViewDocument(Workspace, Params, View);
-    const TLspPosition Position = PositionOf(Params);
     const TWord Word = WordAt(*View.Text, Position);
     json Locations = json::array();
     if (Word.Text.empty())
@@ -272,9 +271,9 @@ json Definition(TLspWorkspace &Workspace, const json &Params)
 
 json References(TLspWorkspace &Workspace, const json &Params)
 {
+    const TLspPosition Position = PositionOf(Params);
     TDocumentView View;
     ViewDocument(Workspace, Params, View);
-    const TLspPosition Position = PositionOf(Params);
     const std::string Word(WordAt(*View.Text, Position).Text);
     json Locations = json::array();
     const std::vector<TLspDefinitionRef> Refs = Workspace.Index().Find(Word);
@@ -289,9 +288,9 @@ json References(TLspWorkspace &Workspace, const json &Params)
 
 json Rename(TLspWorkspace &Workspace, const json &Params)
 {
+    const TLspPosition Position = PositionOf(Params);
     TDocumentView View;
     ViewDocument(Workspace, Params, View);
-    const TLspPosition Position = PositionOf(Params);
     const std::string Word(WordAt(*View.Text, Position).Text);
     const std::string NewName = LspWireText::FromWire(Params.at("newName").get<std::string>());
     const std::vector<TLspDefinitionRef> Refs = Workspace.Index().Find(Word);
@@ -379,9 +378,9 @@ json FoldingRanges(TLspWorkspace &Workspace, const json &Params)
 json Completion(TLspWorkspace &Workspace, const json &Params)
 {
     constexpr int KindClass = 7, KindField = 5, KindKeyword = 14, KindEnumMember = 20, KindReference = 18;
+    const TLspPosition Position = PositionOf(Params);
     TDocumentView View;
     ViewDocument(Workspace, Params, View);
-    const TLspPosition Position = PositionOf(Params);
     const std::string_view Line = View.Text->Line(Position.Line);
     const std::size_t Column = std::min(static_cast<std::size_t>(Position.Column), Line.size());
     const TLspLineWords Words = SplitLspLine(Line.substr(0, Column));
@@ -437,9 +436,9 @@ json Completion(TLspWorkspace &Workspace, const json &Params)
 
 json Hover(TLspWorkspace &Workspace, const json &Params)
 {
+    const TLspPosition Position = PositionOf(Params);
     TDocumentView View;
     ViewDocument(Workspace, Params, View);
-    const TLspPosition Position = PositionOf(Params);
     const TWord Word = WordAt(*View.Text, Position);
     if (Word.Text.empty())
         return nullptr;

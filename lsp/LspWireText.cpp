@@ -110,8 +110,8 @@ std::string PathToUri(std::string_view Path)
     {
         const unsigned char Byte = static_cast<unsigned char>(C);
         const bool Plain = (Byte >= 'a' && Byte <= 'z') || (Byte >= 'A' && Byte <= 'Z') ||
-                           (Byte >= '0' && Byte <= '9') || Byte == '-' || Byte == '.' || Byte == '_' ||
-                           Byte == '~' || Byte == '/';
+                           (Byte >= '0' && Byte <= '9') || Byte == '-' || Byte == '.' || Byte == '_' || Byte == '~' ||
+                           Byte == '/';
         if (Plain)
             Uri.push_back(C);
         else

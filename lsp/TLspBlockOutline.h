@@ -29,10 +29,10 @@ struct TLspBlock
 // The words of one line as the block structure reads them.
 struct TLspLineWords
 {
-    std::string_view First;  // empty for a blank or comment line
+    std::string_view First; // empty for a blank or comment line
     int FirstColumn = 0;
-    bool HasEquals = false;  // '=' follows the first word
-    std::string_view Value;  // the rest after blanks and '=', up to a comment, trailing blanks cut
+    bool HasEquals = false; // '=' follows the first word
+    std::string_view Value; // the rest after blanks and '=', up to a comment, trailing blanks cut
     int ValueColumn = 0;
 };
 TLspLineWords SplitLspLine(std::string_view Line);

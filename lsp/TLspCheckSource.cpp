@@ -69,8 +69,9 @@ TLspFileFacts FactsOf(const TBlockTable &Table, std::string_view Text, const TFi
             Lines.push_back(Line);
     }
     const auto LineAt = [&](int Number) {
-        return Number >= 1 && static_cast<std::size_t>(Number) <= Lines.size() ? Lines[static_cast<std::size_t>(Number) - 1]
-                                                                                : std::string_view();
+        return Number >= 1 && static_cast<std::size_t>(Number) <= Lines.size()
+                   ? Lines[static_cast<std::size_t>(Number) - 1]
+                   : std::string_view();
     };
     const auto OffsetOf = [&](int Number) {
         const std::string_view Line = LineAt(Number);

@@ -39,8 +39,8 @@ struct TLspDiagnostic
 struct TLspFileFacts
 {
     bool Read = true;
-    std::vector<TLspDefinition> Definitions;  // in line order
-    std::vector<TLspDiagnostic> Diagnostics;  // of the file alone, in line order
+    std::vector<TLspDefinition> Definitions; // in line order
+    std::vector<TLspDiagnostic> Diagnostics; // of the file alone, in line order
 };
 
 class TLspCheckSource

@@ -44,7 +44,8 @@ class TLspDefinitionIndex
     // Every definition of that name (any type), in file order.
     std::vector<TLspDefinitionRef> Find(std::string_view Name) const;
     // Every name, once, with one of its definitions.
-    void ForEachName(const std::function<void(std::string_view Key, const std::vector<TLspDefinitionRef> &)> &Visit) const;
+    void ForEachName(
+        const std::function<void(std::string_view Key, const std::vector<TLspDefinitionRef> &)> &Visit) const;
 
   private:
     struct TFile

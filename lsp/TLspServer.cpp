@@ -47,8 +47,7 @@ TLspPosition PositionOf(const json &Position)
     const auto Clamp = [](long long Value) {
         return static_cast<int>(std::clamp<long long>(Value, 0, std::numeric_limits<int>::max()));
     };
-    return TLspPosition{Clamp(Position.at("line").get<long long>()),
-                        Clamp(Position.at("character").get<long long>())};
+    return TLspPosition{Clamp(Position.at("line").get<long long>()), Clamp(Position.at("character").get<long long>())};
 }
 
 json Range(int Line, int Column, int EndLine, int EndColumn)
@@ -58,9 +57,7 @@ json Range(int Line, int Column, int EndLine, int EndColumn)
 
 } // namespace
 
-TLspServer::TLspServer(TSink Sink, TLspServerOptions Options) : FSink(std::move(Sink)), FOptions(std::move(Options))
-{
-}
+TLspServer::TLspServer(TSink Sink, TLspServerOptions Options) : FSink(std::move(Sink)), FOptions(std::move(Options)) {}
 
 TLspServer::~TLspServer() = default;
 
@@ -337,7 +334,9 @@ void TLspServer::Initialized()
           {"method", "client/registerCapability"},
           {"params",
            {{"registrations",
-             {{{"id", "tesvor-watch"}, {"method", "workspace/didChangeWatchedFiles"}, {"registerOptions", Watchers}}}}}}});
+             {{{"id", "tesvor-watch"},
+               {"method", "workspace/didChangeWatchedFiles"},
+               {"registerOptions", Watchers}}}}}}});
 }
 
 TLspOpenDocument &TLspServer::DocumentOf(const json &Params)
@@ -354,8 +353,7 @@ void TLspServer::DidOpen(const json &Params)
     const json &Item = Params.at("textDocument");
     const std::string Uri = Item.at("uri").get<std::string>();
     std::string Bytes = LspWireText::FromWire(Item.at("text").get<std::string>());
-    TLspOpenDocument &Document =
-        FWorkspace.Open(Uri, PathOfUri(Uri), std::move(Bytes), Item.value("version", 0LL));
+    TLspOpenDocument &Document = FWorkspace.Open(Uri, PathOfUri(Uri), std::move(Bytes), Item.value("version", 0LL));
     Schedule(Document, true);
 }
 

@@ -21,8 +21,8 @@
 
 struct TLspServerOptions
 {
-    std::string BlockTablePath;                   // "" : beside the executable
-    std::chrono::milliseconds Debounce{150};      // between a change and its diagnostics
+    std::string BlockTablePath;              // "" : beside the executable
+    std::chrono::milliseconds Debounce{150}; // between a change and its diagnostics
 };
 
 class TLspServer

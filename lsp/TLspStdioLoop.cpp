@@ -73,6 +73,7 @@ int TLspStdioLoop::Run(int Input, int Output, const TLspServerOptions &Options)
                     break;
                 if (Result == TLspMessageReader::TResult::mrFatal)
                 {
+                    Server.Drain(); // answer what came before
                     std::cerr << "tesvor-cli lsp: " << Body << '\n';
                     return 1;
                 }

@@ -76,9 +76,8 @@ bool TLspWorkspace::Refresh(TLspOpenDocument &Document)
     const std::vector<TLspDefinition> &Old = FIndex.Definitions(Document.File);
     const std::vector<TLspDefinition> &New = Document.Facts.Definitions;
     const bool SameSet = FIndex.Present(Document.File) && Old.size() == New.size() &&
-                         std::equal(Old.begin(), Old.end(), New.begin(), [](const auto &A, const auto &B) {
-                             return A.Type == B.Type && A.Name == B.Name;
-                         });
+                         std::equal(Old.begin(), Old.end(), New.begin(),
+                                    [](const auto &A, const auto &B) { return A.Type == B.Type && A.Name == B.Name; });
     FIndex.SetDefinitions(Document.File, New);
     return !SameSet;
 }

@@ -22,7 +22,7 @@ struct TLspOpenDocument
     int File = -1; // in the index
     long long Version = 0;
     TLspTextDocument Text;
-    TLspFileFacts Facts;     // of Text when FactsCurrent
+    TLspFileFacts Facts; // of Text when FactsCurrent
     bool FactsCurrent = false;
     TLspBlockOutline Outline; // of Text when OutlineCurrent
     bool OutlineCurrent = false;
