@@ -20,7 +20,7 @@ int RunLsp(const TCliArgs &Arguments)
     return TLspStdioLoop::Run(STDIN_FILENO, STDOUT_FILENO, Options);
 }
 
-const TCliRegistrar Registrar{{"lsp", "lsp [--blocks FILE]",
-                               "language server over standard input and output, for editors", RunLsp}};
+const TCliRegistrar Registrar{
+    {"lsp", "lsp [--blocks FILE]", "language server over standard input and output, for editors", RunLsp}};
 
 } // namespace
