@@ -1,15 +1,18 @@
-// tesvor-cli defs PATH... [--name NAME] [--blocks FILE]: every top-level definition of
-// INI files and folders (searched recursively for *.ini) as "FILE:LINE: TYPE NAME"
-// ("FILE:LINE: TYPE" for a block without a name), sorted by file and line. With --name
-// only the definitions of that name, compared without case as the game does; exit
-// status 1 when it finds none. Unreadable files are reported on standard error and
-// give exit status 1; 2 is wrong usage or no usable block table.
+// tesvor-cli defs PATH... [--name NAME] [--schema FILE]: every top-level definition of
+// INI files and folders (searched recursively for *.ini), read as the game reads them, as
+// "FILE:LINE: KEYWORD NAME" ("FILE:LINE: KEYWORD" for a block without a name), in file
+// and line order. With --name only the definitions of that name, compared with their case
+// as the game looks names up (MappedImage names without case); where a name exists only
+// in another case, those definitions are printed with a note, and the exit status is 1
+// as when there is none. Unreadable files are reported on standard error and give exit
+// status 1; 2 is wrong usage or no usable schema.
 
-#include "CliBlockTable.h"
 #include "CliCommand.h"
+#include "CliSchema.h"
 #include "DefinitionName.h"
 #include "IniFileList.h"
-#include "TTreeChecker.h"
+#include "TDeepChecker.h"
+#include "TFileReader.h"
 
 #include <cstdio>
 #include <string>
@@ -22,48 +25,89 @@ int RunDefs(const TCliArgs &Arguments)
     TCliArgs Paths = Arguments;
     std::string Name;
     const bool ByName = TakeOption(Paths, "--name", Name);
-    TBlockTable Table;
-    if (!PrepareTreeCommand("defs", Paths, Table))
+    std::string SchemaPath;
+    TakeOption(Paths, "--schema", SchemaPath);
+    if (Paths.empty())
+        throw TUsageError("no PATH given");
+    ExpectPositional(Paths, Paths.size());
+    TSchema Schema;
+    if (!LoadCliSchema("defs", SchemaPath, Schema))
         return 2;
-    const TTreeReport Report = TTreeChecker(Table).Run(CollectIniFiles(Paths), 0, false);
+    const std::vector<TIniFile> Files = CollectIniFiles(Paths);
+    std::vector<TCheckSource> Sources;
+    for (const TIniFile &File : Files)
+        Sources.push_back(TCheckSource{File.Path, true, false, {}});
+    const TDeepReport Report = TDeepChecker(Schema).Run(
+        std::move(Sources),
+        [&Files](std::size_t Index, std::string &Bytes, std::string &Problem) {
+            const TIniFile &File = Files[Index];
+            Problem = File.Problem;
+            if (!Problem.empty())
+                return false;
+            TFileReader Reader;
+            switch (Reader.Read(File.Path))
+            {
+            case TFileReader::TResult::frCannotOpen:
+                Problem = "cannot open the file";
+                return false;
+            case TFileReader::TResult::frCannotRead:
+                Problem = "cannot read the file: Stream read error";
+                return false;
+            case TFileReader::TResult::frRead:
+                break;
+            }
+            Bytes.assign(Reader.Text());
+            return true;
+        },
+        0, false);
 
     bool Unreadable = false;
     std::size_t Found = 0;
     std::string Out;
-    for (const TFileReport &File : Report.Files)
+    for (std::size_t File = 0; File < Files.size(); ++File)
     {
-        if (!File.Read)
+        const TFileFacts &Facts = Report.Facts[File];
+        if (!Facts.Diagnostics.empty() && Facts.Diagnostics.front().Code == TDiagnosticCode::dcCannotRead)
         {
-            std::fwrite(Out.data(), 1, Out.size(), stdout);
+            WriteOut(Out);
             Out.clear();
-            std::fflush(stdout);
-            std::fprintf(stderr, "%s:1:1: error: %s\n", File.Path.c_str(), File.Errors.front().Text.c_str());
+            FinishOut();
+            std::fprintf(stderr, "%s:1:1: error: %s\n", Files[File].Path.c_str(),
+                         Facts.Diagnostics.front().Message.c_str());
             Unreadable = true;
             continue;
         }
-        for (const TDefinition &Definition : File.Definitions)
+        for (const TFactDefinition &Definition : Facts.Definitions)
         {
-            const std::string_view DefinitionName = File.Name(Definition);
-            if (ByName && !SameDefinitionName(DefinitionName, Name))
-                continue;
-            ++Found;
-            Out.append(File.Path).append(":").append(std::to_string(Definition.Line)).append(": ");
-            Out.append(Table.Type(Definition.Type).Keyword);
+            const std::string_view DefinitionName = Facts.Name(Definition);
+            const bool NoCase = Definition.Type >= 0 && Schema.DefinitionType(Definition.Type).NoCase;
+            bool OtherCase = false;
+            if (ByName && DefinitionName != Name)
+            {
+                if (!SameDefinitionName(DefinitionName, Name))
+                    continue;
+                OtherCase = !NoCase;
+            }
+            Found += OtherCase ? 0 : 1;
+            Out.append(Files[File].Path).append(":").append(std::to_string(Definition.Line)).append(": ");
+            Out.append(Schema.Block(Definition.Block).Keyword);
             if (!DefinitionName.empty())
                 Out.append(" ").append(DefinitionName);
+            if (OtherCase)
+                Out.append(" (note: not '").append(Name).append("': the game compares these names with their case)");
             Out.append("\n");
         }
         if (Out.size() >= 1 << 16)
         {
-            std::fwrite(Out.data(), 1, Out.size(), stdout);
+            WriteOut(Out);
             Out.clear();
         }
     }
-    std::fwrite(Out.data(), 1, Out.size(), stdout);
+    WriteOut(Out);
     return Unreadable || (ByName && Found == 0) ? 1 : 0;
 }
 
-const TCliRegistrar Registrar{{"defs", "defs PATH... [--name NAME] [--blocks FILE]",
+const TCliRegistrar Registrar{{"defs", "defs PATH... [--name NAME] [--schema FILE]",
                                "list top-level definitions of INI files and folders: FILE:LINE: TYPE NAME", RunDefs}};
 
 } // namespace

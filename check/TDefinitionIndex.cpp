@@ -1,0 +1,213 @@
+#include "TDefinitionIndex.h"
+
+#include "CodePage.h"
+#include "SpellingHint.h"
+
+#include <algorithm>
+
+namespace
+{
+
+std::string Quoted(std::string_view Text)
+{
+    return "'" + std::string(Text) + "'";
+}
+
+} // namespace
+
+std::string TDefinitionIndex::Key(int Type, std::string_view Name, bool Fold)
+{
+    std::string Key;
+    Key.reserve(Name.size() + 2);
+    Key.push_back(static_cast<char>(Type & 0xff));
+    Key.push_back(static_cast<char>((Type >> 8) & 0xff));
+    for (const char Byte : Name)
+        Key.push_back(Fold ? static_cast<char>(CodePage::ToUpper(static_cast<unsigned char>(Byte))) : Byte);
+    return Key;
+}
+
+void TDefinitionIndex::Insert(std::vector<TEntry> &Entries, TEntry Entry)
+{
+    const auto Before = [](const TEntry &A, const TEntry &B) {
+        return A.Slot != B.Slot ? A.Slot < B.Slot : A.Definition < B.Definition;
+    };
+    if (Entries.empty() || Before(Entries.back(), Entry))
+        Entries.push_back(Entry);
+    else
+        Entries.insert(std::upper_bound(Entries.begin(), Entries.end(), Entry, Before), Entry);
+}
+
+void TDefinitionIndex::Add(int Slot, const TFileFacts &Facts)
+{
+    if (static_cast<std::size_t>(Slot) >= FFiles.size())
+        FFiles.resize(static_cast<std::size_t>(Slot) + 1, nullptr);
+    if (FFiles[static_cast<std::size_t>(Slot)] != nullptr)
+        Remove(Slot);
+    FFiles[static_cast<std::size_t>(Slot)] = &Facts;
+    for (std::size_t Index = 0; Index < Facts.Definitions.size(); ++Index)
+    {
+        const TFactDefinition &Definition = Facts.Definitions[Index];
+        if (Definition.NameLength == 0 || Definition.Type < 0)
+            continue;
+        const TEntry Entry{Slot, static_cast<int>(Index)};
+        Insert(FWithCase[Key(Definition.Type, Facts.Name(Definition), false)], Entry);
+        Insert(FWithoutCase[Key(Definition.Type, Facts.Name(Definition), true)], Entry);
+    }
+    FNamesStale = true;
+}
+
+void TDefinitionIndex::Remove(int Slot)
+{
+    const TFileFacts *Facts = this->Facts(Slot);
+    if (Facts == nullptr)
+        return;
+    for (const TFactDefinition &Definition : Facts->Definitions)
+    {
+        if (Definition.NameLength == 0 || Definition.Type < 0)
+            continue;
+        for (const bool Fold : {false, true})
+        {
+            TMap &Map = Fold ? FWithoutCase : FWithCase;
+            const auto Found = Map.find(Key(Definition.Type, Facts->Name(Definition), Fold));
+            if (Found == Map.end())
+                continue;
+            std::vector<TEntry> &Entries = Found->second;
+            Entries.erase(std::remove_if(Entries.begin(), Entries.end(),
+                                         [Slot](const TEntry &Entry) { return Entry.Slot == Slot; }),
+                          Entries.end());
+            if (Entries.empty())
+                Map.erase(Found);
+        }
+    }
+    FFiles[static_cast<std::size_t>(Slot)] = nullptr;
+    FNamesStale = true;
+}
+
+const TFileFacts *TDefinitionIndex::Facts(int Slot) const
+{
+    return Slot >= 0 && static_cast<std::size_t>(Slot) < FFiles.size() ? FFiles[static_cast<std::size_t>(Slot)]
+                                                                       : nullptr;
+}
+
+const std::vector<TDefinitionIndex::TEntry> *TDefinitionIndex::WithCase(int Type, std::string_view Name) const
+{
+    const auto Found = FWithCase.find(Key(Type, Name, false));
+    return Found == FWithCase.end() ? nullptr : &Found->second;
+}
+
+const std::vector<TDefinitionIndex::TEntry> *TDefinitionIndex::WithoutCase(int Type, std::string_view Name) const
+{
+    const auto Found = FWithoutCase.find(Key(Type, Name, true));
+    return Found == FWithoutCase.end() ? nullptr : &Found->second;
+}
+
+const std::vector<std::string_view> &TDefinitionIndex::NamesOf(int Type) const
+{
+    if (FNamesStale)
+    {
+        FNames.assign(static_cast<std::size_t>(FSchema.DefinitionTypeCount()), {});
+        for (const auto &[Key, Entries] : FWithCase)
+        {
+            const TEntry &Entry = Entries.front();
+            const TFileFacts &File = *FFiles[static_cast<std::size_t>(Entry.Slot)];
+            const TFactDefinition &Definition = File.Definitions[static_cast<std::size_t>(Entry.Definition)];
+            FNames[static_cast<std::size_t>(Definition.Type)].push_back(File.Name(Definition));
+        }
+        FNamesStale = false;
+    }
+    return FNames[static_cast<std::size_t>(Type)];
+}
+
+void TDefinitionIndex::Resolve(int Slot, const std::function<std::string(int Slot)> &Where,
+                               std::vector<TDiagnostic> &Out) const
+{
+    const TFileFacts *Facts = this->Facts(Slot);
+    if (Facts == nullptr)
+        return;
+    const auto Place = [&](const TEntry &Entry) {
+        const TFileFacts &File = *FFiles[static_cast<std::size_t>(Entry.Slot)];
+        return Where(Entry.Slot) + ":" +
+               std::to_string(File.Definitions[static_cast<std::size_t>(Entry.Definition)].Line);
+    };
+    for (const TFactReference &Reference : Facts->References)
+    {
+        const std::string_view Name = Facts->Name(Reference);
+        const TDefinitionType &Type = FSchema.DefinitionType(Reference.Type);
+        if (WithCase(Reference.Type, Name) != nullptr || FSchema.IsGenerated(Reference.Type, Name))
+            continue;
+        const std::vector<TEntry> *Other = WithoutCase(Reference.Type, Name);
+        if (Other != nullptr && Type.NoCase)
+            continue;
+        TDiagnostic Diagnostic{Reference.Line,
+                               Reference.Column,
+                               Reference.EndColumn,
+                               Type.UnresolvedIsError ? TSeverity::svError : TSeverity::svWarning,
+                               TDiagnosticCode::dcUnresolvedReference,
+                               {}};
+        if (Other != nullptr)
+        {
+            const TEntry &Entry = Other->front();
+            const TFileFacts &File = *FFiles[static_cast<std::size_t>(Entry.Slot)];
+            Diagnostic.Code = TDiagnosticCode::dcReferenceCase;
+            Diagnostic.Message = Type.Name + " " + Quoted(Name) + " is defined only as " +
+                                 Quoted(File.Name(File.Definitions[static_cast<std::size_t>(Entry.Definition)])) +
+                                 " (" + Place(Entry) + "); the game compares these names with their case";
+        }
+        else
+        {
+            const std::string Near = NearestName(Name, NamesOf(Reference.Type));
+            Diagnostic.Message = "no " + Type.Name + " named " + Quoted(Name) + " is defined" +
+                                 (Near.empty() ? std::string() : " (did you mean " + Quoted(Near) + "?)");
+        }
+        Out.push_back(std::move(Diagnostic));
+    }
+    for (std::size_t Index = 0; Index < Facts->Definitions.size(); ++Index)
+    {
+        const TFactDefinition &Definition = Facts->Definitions[Index];
+        if (Definition.NameLength == 0 || Definition.Type < 0)
+            continue;
+        const TDefinitionType &Type = FSchema.DefinitionType(Definition.Type);
+        const std::vector<TEntry> *Same = Type.NoCase ? WithoutCase(Definition.Type, Facts->Name(Definition))
+                                                      : WithCase(Definition.Type, Facts->Name(Definition));
+        if (Same == nullptr)
+            continue;
+        const TEntry This{Slot, static_cast<int>(Index)};
+        const auto Found = std::find_if(Same->begin(), Same->end(), [&](const TEntry &Entry) {
+            return Entry.Slot == This.Slot && Entry.Definition == This.Definition;
+        });
+        if (Found == Same->begin() || Found == Same->end())
+            continue;
+        const TEntry &Earlier = *(Found - 1);
+        const TSchemaBlock &Block = FSchema.Block(Definition.Block);
+        if (Facts->MapOverride && Block.Overridable)
+            continue;
+        TDiagnostic Diagnostic{Definition.Line,
+                               Definition.Column,
+                               Definition.EndColumn,
+                               TSeverity::svNote,
+                               TDiagnosticCode::dcOverrides,
+                               {}};
+        const std::string What = Block.Keyword + " " + Quoted(Facts->Name(Definition));
+        switch (Type.Redefinition)
+        {
+        case TRedefinition::rdReplace:
+            Diagnostic.Message = What + " replaces the definition at " + Place(Earlier);
+            break;
+        case TRedefinition::rdMerge:
+            Diagnostic.Message = What + " adds to the definition at " + Place(Earlier);
+            break;
+        case TRedefinition::rdWarning:
+            Diagnostic.Severity = TSeverity::svWarning;
+            Diagnostic.Code = TDiagnosticCode::dcDuplicateDefinition;
+            Diagnostic.Message =
+                What + " is defined again (first at " + Place(Earlier) + "); the game reads the second into the first";
+            break;
+        case TRedefinition::rdError:
+            Diagnostic.Severity = TSeverity::svError;
+            Diagnostic.Code = TDiagnosticCode::dcDuplicateDefinition;
+            Diagnostic.Message = What + " is defined again (first at " + Place(Earlier) + "); the game stops loading";
+            break;
+        }
+        Out.push_back(std::move(Diagnostic));
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The definitions of every file read, by type and name, and the resolution of one file's
+// references and redefinitions against them. Files are numbered by their place in the
+// game's reading order (Slot); the facts of one file can be dropped and added again
+// (an editor's document that changed) without touching the others.
+
+#include "TFileFacts.h"
+#include "TSchema.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class TDefinitionIndex
+{
+  public:
+    struct TEntry
+    {
+        int Slot;
+        int Definition; // index in that file's definitions
+    };
+
+    explicit TDefinitionIndex(const TSchema &Schema) : FSchema(Schema) {}
+
+    // Adds a file's definitions; Facts must stay alive (and unchanged) while it is in.
+    void Add(int Slot, const TFileFacts &Facts);
+    void Remove(int Slot);
+    const TFileFacts *Facts(int Slot) const;
+
+    // The definitions of Type named Name with its case / without case, in reading order;
+    // nullptr when there is none.
+    const std::vector<TEntry> *WithCase(int Type, std::string_view Name) const;
+    const std::vector<TEntry> *WithoutCase(int Type, std::string_view Name) const;
+
+    // The diagnostics of a file's references (undefined names, names that exist only in
+    // another case) and of its definitions that redefine an earlier one, appended to
+    // Out. Where(Slot) is the file's path as messages show it.
+    void Resolve(int Slot, const std::function<std::string(int Slot)> &Where, std::vector<TDiagnostic> &Out) const;
+
+  private:
+    using TMap = std::unordered_map<std::string, std::vector<TEntry>>;
+    static std::string Key(int Type, std::string_view Name, bool Fold);
+    static void Insert(std::vector<TEntry> &Entries, TEntry Entry);
+    const std::vector<std::string_view> &NamesOf(int Type) const;
+
+    const TSchema &FSchema;
+    std::vector<const TFileFacts *> FFiles; // by slot
+    TMap FWithCase, FWithoutCase;
+    // "Did you mean" candidates per type, made when first asked after a change.
+    mutable std::vector<std::vector<std::string_view>> FNames;
+    mutable bool FNamesStale = true;
+};

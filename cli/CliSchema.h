@@ -1,0 +1,13 @@
+#pragma once
+// The schema of the check and defs commands: FILE when given (--schema), else Schema.dat
+// beside the executable.
+
+#include "CliCommand.h"
+#include "TSchema.h"
+
+#include <string>
+
+// Loads the schema from Path (the value of --schema), or from beside the executable when
+// Path is "". A schema that cannot be loaded is reported as "tesvor-cli COMMAND: MESSAGE"
+// on standard error; the result is then false and the command exits with status 2.
+bool LoadCliSchema(const char *Command, std::string Path, TSchema &Schema);
