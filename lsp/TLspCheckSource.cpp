@@ -1,152 +1,147 @@
 #include "TLspCheckSource.h"
 
 #include "TFileReader.h"
-#include "TIniChecker.h"
 #include "TLineSplitter.h"
-#include "TLspBlockOutline.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
 namespace
 {
 
-// Protocol positions of byte offsets met in increasing order: counts LF, CR LF and lone
-// CR breaks from the last offset on.
-class TPositionCounter
+// The checker counts lines as the editor does (a NUL ends a line too); the protocol
+// counts LF, CR LF and lone CR. Maps the one to the other through byte offsets.
+class TLineMap
 {
   public:
-    explicit TPositionCounter(std::string_view Text) : FText(Text) {}
-
-    TLspPosition At(std::size_t Offset)
+    explicit TLineMap(std::string_view Text) : FText(Text)
     {
-        for (; FPos < Offset && FPos < FText.size(); ++FPos)
-        {
-            const char Byte = FText[FPos];
-            if (Byte == '\n' || (Byte == '\r' && (FPos + 1 == FText.size() || FText[FPos + 1] != '\n')))
-            {
-                ++FLine;
-                FLineStart = FPos + 1;
-            }
-        }
-        return TLspPosition{FLine, static_cast<int>(Offset - FLineStart)};
+        TLineSplitter Splitter(Text);
+        for (std::string_view Line; Splitter.Next(Line);)
+            FEditorStarts.push_back(static_cast<std::size_t>(Line.data() - Text.data()));
+        FProtocolStarts.push_back(0);
+        for (std::size_t Pos = 0; Pos < Text.size(); ++Pos)
+            if (Text[Pos] == '\n' || (Text[Pos] == '\r' && (Pos + 1 == Text.size() || Text[Pos + 1] != '\n')))
+                FProtocolStarts.push_back(Pos + 1);
+    }
+
+    // The protocol position of a 1-based editor line and 1-based byte column.
+    TLspPosition At(int Line, int Column) const
+    {
+        std::size_t Offset = FText.size();
+        if (Line >= 1 && static_cast<std::size_t>(Line) <= FEditorStarts.size())
+            Offset = std::min(FText.size(), FEditorStarts[static_cast<std::size_t>(Line) - 1] +
+                                                static_cast<std::size_t>(std::max(Column, 1) - 1));
+        const auto After = std::upper_bound(FProtocolStarts.begin(), FProtocolStarts.end(), Offset);
+        const std::size_t Index = static_cast<std::size_t>(After - FProtocolStarts.begin()) - 1;
+        return TLspPosition{static_cast<int>(Index), static_cast<int>(Offset - FProtocolStarts[Index])};
     }
 
   private:
     std::string_view FText;
-    std::size_t FPos = 0;
-    std::size_t FLineStart = 0;
-    int FLine = 0;
+    std::vector<std::size_t> FEditorStarts;
+    std::vector<std::size_t> FProtocolStarts;
 };
 
-// Codes of the block checker's messages.
-const char *CodeOf(const TCheckMessage &Message)
+TLspSeverity SeverityOf(TSeverity Severity)
 {
-    const std::string &Text = Message.Text;
-    if (Text.find("End with no open block") != std::string::npos)
-        return "stray-end";
-    if (Text.find("is not a block keyword") != std::string::npos)
-        return "unknown-block";
-    if (Text.find("needs a name") != std::string::npos)
-        return "missing-name";
-    return "missing-end";
+    switch (Severity)
+    {
+    case TSeverity::svError:
+        return TLspSeverity::lsError;
+    case TSeverity::svWarning:
+        return TLspSeverity::lsWarning;
+    case TSeverity::svNote:
+        return TLspSeverity::lsInformation;
+    }
+    return TLspSeverity::lsError;
 }
 
-std::size_t WordEnd(std::string_view Line, std::size_t Pos)
+TLspDiagnostic Convert(const TLineMap &Lines, const TDiagnostic &Found)
 {
-    while (Pos < Line.size() && static_cast<unsigned char>(Line[Pos]) > 32 && Line[Pos] != '=' && Line[Pos] != ';')
-        ++Pos;
-    return Pos;
+    const TLspPosition Start = Lines.At(Found.Line, Found.Column);
+    TLspDiagnostic Diagnostic;
+    Diagnostic.Line = Start.Line;
+    Diagnostic.Column = Start.Column;
+    Diagnostic.EndColumn = Start.Column + std::max(0, Found.EndColumn - Found.Column);
+    Diagnostic.Severity = SeverityOf(Found.Severity);
+    Diagnostic.Code = Diagnostics::CodeName(Found.Code);
+    Diagnostic.Message = Found.Message;
+    return Diagnostic;
 }
 
-TLspFileFacts FactsOf(const TBlockTable &Table, std::string_view Text, const TFileReport &Report)
+TLspFileFacts FactsOf(const TSchema &Schema, std::string_view Text, const TFileFacts &Facts)
 {
-    // The checker counts lines as the editor does; find each reported line's bytes.
-    std::vector<std::string_view> Lines;
+    const TLineMap Lines(Text);
+    TLspFileFacts Result;
+    for (const TFactDefinition &Found : Facts.Definitions)
     {
-        TLineSplitter Splitter(Text);
-        for (std::string_view Line; Splitter.Next(Line);)
-            Lines.push_back(Line);
+        const TLspPosition Start = Lines.At(Found.Line, Found.Column);
+        Result.Definitions.push_back(TLspDefinition{Schema.Block(Found.Block).Keyword, std::string(Facts.Name(Found)),
+                                                    Start.Line, Start.Column});
     }
-    const auto LineAt = [&](int Number) {
-        return Number >= 1 && static_cast<std::size_t>(Number) <= Lines.size()
-                   ? Lines[static_cast<std::size_t>(Number) - 1]
-                   : std::string_view();
-    };
-    const auto OffsetOf = [&](int Number) {
-        const std::string_view Line = LineAt(Number);
-        return Line.data() == nullptr ? Text.size() : static_cast<std::size_t>(Line.data() - Text.data());
-    };
-
-    TLspFileFacts Facts;
-    // Definitions and diagnostics are each in line order; walk both with one counter.
-    TPositionCounter Counter(Text);
-    std::size_t Next = 0;
-    const auto AddDiagnosticsUpTo = [&](int Line) {
-        for (; Next < Report.Errors.size() && Report.Errors[Next].Line <= Line; ++Next)
-        {
-            const TCheckMessage &Message = Report.Errors[Next];
-            const std::string_view Bytes = LineAt(Message.Line);
-            const std::size_t Column = static_cast<std::size_t>(Message.Column - 1);
-            const TLspPosition Start = Counter.At(OffsetOf(Message.Line) + Column);
-            TLspDiagnostic Diagnostic;
-            Diagnostic.Line = Start.Line;
-            Diagnostic.Column = Start.Column;
-            Diagnostic.EndColumn = Start.Column + static_cast<int>(WordEnd(Bytes, Column) - Column);
-            Diagnostic.Severity = Message.IsError ? TLspSeverity::lsError : TLspSeverity::lsWarning;
-            Diagnostic.Code = CodeOf(Message);
-            Diagnostic.Message = Message.Text;
-            Facts.Diagnostics.push_back(std::move(Diagnostic));
-        }
-    };
-    for (const TDefinition &Found : Report.Definitions)
-    {
-        AddDiagnosticsUpTo(Found.Line - 1);
-        const std::string_view Line = LineAt(Found.Line);
-        const TLspPosition Start = Counter.At(OffsetOf(Found.Line));
-        TLspDefinition Definition;
-        Definition.Type = Table.Type(Found.Type).Keyword;
-        Definition.Name = std::string(Report.Name(Found));
-        Definition.Line = Start.Line;
-        Definition.KeywordColumn = Found.Column - 1;
-        Definition.NameColumn = SplitLspLine(Line).ValueColumn;
-        Facts.Definitions.push_back(std::move(Definition));
-    }
-    AddDiagnosticsUpTo(static_cast<int>(Lines.size()) + 1);
-    return Facts;
+    for (const TDiagnostic &Found : Facts.Diagnostics)
+        if (!Facts.IsDisabled(Found.Code))
+            Result.Diagnostics.push_back(Convert(Lines, Found));
+    return Result;
 }
 
 } // namespace
 
-void TLspCheckSource::LoadTable(const std::string &Path)
+void TLspCheckSource::SetTables(std::shared_ptr<const TLspTables> Tables)
 {
-    FTable.LoadFromFile(Path);
+    FTables = std::move(Tables);
+    FChecker = std::make_unique<TSchemaChecker>(FTables->Schema);
+    FIndex = std::make_unique<TDefinitionIndex>(FTables->Schema);
+    FFacts.clear();
 }
 
-TLspFileFacts TLspCheckSource::ScanText(std::string_view Bytes) const
+void TLspCheckSource::Keep(int Slot, std::unique_ptr<TFileFacts> Facts)
 {
-    TFileReport Report;
-    TIniChecker(FTable).Check(Bytes, Report);
-    return FactsOf(FTable, Bytes, Report);
+    const std::size_t At = static_cast<std::size_t>(Slot);
+    if (FFacts.size() <= At)
+        FFacts.resize(At + 1);
+    if (FFacts[At] != nullptr)
+        FIndex->Remove(Slot);
+    FFacts[At] = std::move(Facts);
+    if (FFacts[At] != nullptr)
+        FIndex->Add(Slot, *FFacts[At]);
 }
 
-std::vector<TLspFileFacts> TLspCheckSource::ScanFiles(const std::vector<std::string> &Paths) const
+void TLspCheckSource::Drop(int Slot)
 {
-    std::vector<TLspFileFacts> Facts(Paths.size());
+    if (static_cast<std::size_t>(Slot) < FFacts.size())
+        Keep(Slot, nullptr);
+}
+
+TLspFileFacts TLspCheckSource::ScanText(std::string_view Bytes, int Slot)
+{
+    auto Facts = std::make_unique<TFileFacts>();
+    FChecker->Check(Bytes, false, *Facts);
+    TLspFileFacts Result = FactsOf(FTables->Schema, Bytes, *Facts);
+    Keep(Slot, std::move(Facts));
+    return Result;
+}
+
+std::vector<TLspFileFacts> TLspCheckSource::ScanFiles(const std::vector<std::string> &Paths,
+                                                      const std::vector<int> &Slots)
+{
+    std::vector<TLspFileFacts> Result(Paths.size());
+    std::vector<std::unique_ptr<TFileFacts>> Facts(Paths.size());
     std::atomic<std::size_t> NextFile{0};
     const auto Work = [&] {
         TFileReader Reader;
-        const TIniChecker Checker(FTable);
         for (std::size_t File = NextFile++; File < Paths.size(); File = NextFile++)
         {
             if (Reader.Read(Paths[File]) != TFileReader::TResult::frRead)
             {
-                Facts[File].Read = false;
+                Result[File].Read = false;
                 continue;
             }
-            TFileReport Report;
-            Checker.Check(Reader.Text(), Report);
-            Facts[File] = FactsOf(FTable, Reader.Text(), Report);
+            Facts[File] = std::make_unique<TFileFacts>();
+            FChecker->Check(Reader.Text(), false, *Facts[File]);
+            Result[File] = FactsOf(FTables->Schema, Reader.Text(), *Facts[File]);
         }
     };
     const unsigned Threads = std::max(1u, std::min(std::thread::hardware_concurrency(), 16u));
@@ -156,5 +151,24 @@ std::vector<TLspFileFacts> TLspCheckSource::ScanFiles(const std::vector<std::str
     Work();
     for (std::thread &Worker : Workers)
         Worker.join();
-    return Facts;
+    for (std::size_t File = 0; File < Paths.size(); ++File)
+        if (Facts[File] != nullptr)
+            Keep(Slots[File], std::move(Facts[File]));
+    return Result;
+}
+
+std::vector<TLspDiagnostic> TLspCheckSource::Resolve(int Slot, std::string_view Bytes,
+                                                     const std::function<std::string(int Slot)> &Where) const
+{
+    std::vector<TLspDiagnostic> Result;
+    if (static_cast<std::size_t>(Slot) >= FFacts.size() || FFacts[static_cast<std::size_t>(Slot)] == nullptr)
+        return Result;
+    const TFileFacts &Facts = *FFacts[static_cast<std::size_t>(Slot)];
+    std::vector<TDiagnostic> Found;
+    FIndex->Resolve(Slot, Where, Found);
+    const TLineMap Lines(Bytes);
+    for (const TDiagnostic &Each : Found)
+        if (!Facts.IsDisabled(Each.Code))
+            Result.push_back(Convert(Lines, Each));
+    return Result;
 }

@@ -1,11 +1,19 @@
 #pragma once
 // What the server knows of a file from the checker: its diagnostics and its top-level
 // definitions, with positions as the protocol counts them. The one place that talks to
-// the checker; the rest of the server sees only these facts.
+// the checker (the schema checker, file by file, and its definition index for the
+// references and redefinitions across files); the rest of the server sees only these
+// facts. Files are known by slot: the id the workspace's index gives them, in the order
+// they are read (bases first).
 
-#include "TBlockTable.h"
+#include "TDefinitionIndex.h"
+#include "TFileFacts.h"
+#include "TLspSchemaSource.h"
 #include "TLspTextDocument.h"
+#include "TSchemaChecker.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,10 +27,9 @@ enum class TLspSeverity
 
 struct TLspDefinition
 {
-    std::string Type; // block keyword as the table writes it
+    std::string Type; // block keyword as the schema writes it
     std::string Name; // as written; empty for a block without a name
-    int Line = 0;     // of the opening line
-    int KeywordColumn = 0;
+    int Line = 0;     // of the name (of the keyword for a block without one)
     int NameColumn = 0;
 };
 
@@ -46,14 +53,26 @@ struct TLspFileFacts
 class TLspCheckSource
 {
   public:
-    // The block table (Blocks.dat); raises EBlockTable when it cannot be used.
-    void LoadTable(const std::string &Path);
-    const TBlockTable &Table() const { return FTable; }
+    void SetTables(std::shared_ptr<const TLspTables> Tables);
+    const TBlockTable &Table() const { return FTables->Blocks; }
 
-    // The facts of files on disk, read on all cores; one entry per path, in order.
-    std::vector<TLspFileFacts> ScanFiles(const std::vector<std::string> &Paths) const;
-    TLspFileFacts ScanText(std::string_view Bytes) const;
+    // Reads and checks files on all cores; each joins the index under its slot. One entry
+    // per path, in order.
+    std::vector<TLspFileFacts> ScanFiles(const std::vector<std::string> &Paths, const std::vector<int> &Slots);
+    // Checks a document's bytes; they replace the slot's file in the index.
+    TLspFileFacts ScanText(std::string_view Bytes, int Slot);
+    // The slot's file leaves the index (it is gone from disk).
+    void Drop(int Slot);
+    // The diagnostics of the slot's references and redefinitions against every file in
+    // the index. Bytes: the slot's text; Where: a slot's path for messages.
+    std::vector<TLspDiagnostic> Resolve(int Slot, std::string_view Bytes,
+                                        const std::function<std::string(int Slot)> &Where) const;
 
   private:
-    TBlockTable FTable;
+    void Keep(int Slot, std::unique_ptr<TFileFacts> Facts);
+
+    std::shared_ptr<const TLspTables> FTables;
+    std::unique_ptr<TSchemaChecker> FChecker;
+    std::unique_ptr<TDefinitionIndex> FIndex;
+    std::vector<std::unique_ptr<TFileFacts>> FFacts; // by slot; what FIndex holds
 };

@@ -2,9 +2,10 @@
 // What the server knows of the game's INI format for completion and hover: the block
 // keywords, the fields of a block or module with their kind, the module classes a key
 // takes, the values of enum and flag lists. The one place that reads the format's
-// tables; the rest of the server asks here.
+// tables (the block table and the schema); the rest of the server asks here.
 
 #include "TBlockTable.h"
+#include "TSchema.h"
 
 #include <string>
 #include <string_view>
@@ -26,12 +27,21 @@ struct TLspOwnerStep
     std::string ValueWord;
 };
 
+// The tables, loaded once; a server (or many, in a fuzzer) reads them.
+struct TLspTables
+{
+    TBlockTable Blocks;
+    TSchema Schema;
+    // Raises EBlockTable or ESchema with the file's name and the reason.
+    void Load(const std::string &BlocksPath, const std::string &SchemaPath);
+};
+
 class TLspSchemaSource
 {
   public:
-    explicit TLspSchemaSource(const TBlockTable &Table) : FTable(Table) {}
+    explicit TLspSchemaSource(const TLspTables &Tables) : FTables(Tables) {}
 
-    std::vector<std::string> BlockKeywords() const { return FTable.TopLevelKeywords(); }
+    std::vector<std::string> BlockKeywords() const { return FTables.Schema.TopLevelKeywords(); }
     // The fields that may stand inside the innermost block of Chain (outermost first).
     std::vector<TLspFieldHelp> Fields(const std::vector<TLspOwnerStep> &Chain) const;
     // The field Name inside that block; false when nothing is known of it.
@@ -42,7 +52,9 @@ class TLspSchemaSource
     std::string DefinitionType(std::string_view Keyword) const;
 
   private:
-    int BlockType(const std::vector<TLspOwnerStep> &Chain) const;
+    // The schema's field table of the innermost block of Chain, or -1.
+    int OwnerOf(const std::vector<TLspOwnerStep> &Chain) const;
+    TLspFieldHelp HelpOf(const TSchemaField &Field) const;
 
-    const TBlockTable &FTable;
+    const TLspTables &FTables;
 };

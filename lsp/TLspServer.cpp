@@ -262,6 +262,7 @@ json TLspServer::Initialize(const json &Params)
         throw TLspRequestError(LspErrorCode::InvalidParams, "initialize needs params");
     const auto Options = Params.find("initializationOptions");
     std::string TablePath = FOptions.BlockTablePath;
+    std::string SchemaPath = FOptions.SchemaPath;
     if (Options != Params.end() && Options->is_object())
     {
         if (const auto Base = Options->find("base"); Base != Options->end())
@@ -274,6 +275,8 @@ json TLspServer::Initialize(const json &Params)
         }
         if (const auto Blocks = Options->find("blocks"); Blocks != Options->end() && Blocks->is_string())
             TablePath = Blocks->get<std::string>();
+        if (const auto Schema = Options->find("schema"); Schema != Options->end() && Schema->is_string())
+            SchemaPath = Schema->get<std::string>();
     }
     if (const auto Folders = Params.find("workspaceFolders"); Folders != Params.end() && Folders->is_array())
         for (const json &Folder : *Folders)
@@ -293,16 +296,22 @@ json TLspServer::Initialize(const json &Params)
                              Capabilities.at(Dynamic).get<bool>();
     }
 
-    if (TablePath.empty())
-        TablePath = TBlockTable::PathBesideExecutable();
-    try
+    std::shared_ptr<const TLspTables> Tables = FOptions.Tables;
+    if (Tables == nullptr)
     {
-        FWorkspace.LoadTable(TablePath);
+        auto Loaded = std::make_shared<TLspTables>();
+        try
+        {
+            Loaded->Load(TablePath.empty() ? TBlockTable::PathBesideExecutable() : TablePath,
+                         SchemaPath.empty() ? TSchema::PathBesideExecutable() : SchemaPath);
+        }
+        catch (const std::exception &Error)
+        {
+            throw TLspRequestError(LspErrorCode::RequestFailed, std::string("tables: ") + Error.what());
+        }
+        Tables = std::move(Loaded);
     }
-    catch (const std::exception &Error)
-    {
-        throw TLspRequestError(LspErrorCode::RequestFailed, std::string("block table: ") + Error.what());
-    }
+    FWorkspace.SetTables(std::move(Tables));
     // Bases first: their files come before the workspace's in the index, as in the game.
     std::vector<std::string> All = FBases;
     All.insert(All.end(), FRoots.begin(), FRoots.end());

@@ -6,19 +6,26 @@
 
 #include <algorithm>
 
+void TLspWorkspace::SetTables(std::shared_ptr<const TLspTables> Tables)
+{
+    FTables = std::move(Tables);
+    FCheck.SetTables(FTables);
+    FSchema = std::make_unique<TLspSchemaSource>(*FTables);
+}
+
 std::size_t TLspWorkspace::IndexFolders(const std::vector<std::string> &Roots)
 {
     std::vector<std::string> Paths;
     for (const TIniFile &File : CollectIniFiles(Roots))
         if (File.Problem.empty() && FIndex.FindFile(File.Path) < 0)
             Paths.push_back(File.Path);
-    std::vector<TLspFileFacts> Facts = FCheck.ScanFiles(Paths);
+    std::vector<int> Ids;
+    for (const std::string &Path : Paths)
+        Ids.push_back(FIndex.FileId(Path));
+    std::vector<TLspFileFacts> Facts = FCheck.ScanFiles(Paths, Ids);
     for (std::size_t File = 0; File < Paths.size(); ++File)
-    {
-        const int Id = FIndex.FileId(Paths[File]);
-        if (FOpenFiles.count(Id) == 0 && Facts[File].Read)
-            FIndex.SetDefinitions(Id, std::move(Facts[File].Definitions));
-    }
+        if (Facts[File].Read)
+            FIndex.SetDefinitions(Ids[File], std::move(Facts[File].Definitions));
     return Paths.size();
 }
 
@@ -71,7 +78,7 @@ bool TLspWorkspace::Refresh(TLspOpenDocument &Document)
 {
     if (Document.FactsCurrent)
         return false;
-    Document.Facts = FCheck.ScanText(Document.Text.Bytes());
+    Document.Facts = FCheck.ScanText(Document.Text.Bytes(), Document.File);
     Document.FactsCurrent = true;
     const std::vector<TLspDefinition> &Old = FIndex.Definitions(Document.File);
     const std::vector<TLspDefinition> &New = Document.Facts.Definitions;
@@ -97,11 +104,14 @@ void TLspWorkspace::Reread(const std::string &Path)
     const int Id = FIndex.FileId(Path);
     if (FOpenFiles.count(Id) != 0)
         return;
-    std::vector<TLspFileFacts> Facts = FCheck.ScanFiles({Path});
+    std::vector<TLspFileFacts> Facts = FCheck.ScanFiles({Path}, {Id});
     if (Facts.front().Read)
         FIndex.SetDefinitions(Id, std::move(Facts.front().Definitions));
     else
+    {
+        FCheck.Drop(Id);
         FIndex.Drop(Id);
+    }
 }
 
 bool TLspWorkspace::FileBytes(int File, std::string &Bytes) const
@@ -125,44 +135,39 @@ std::vector<TLspFullDiagnostic> TLspWorkspace::Diagnostics(TLspOpenDocument &Doc
     std::vector<TLspFullDiagnostic> Result;
     for (const TLspDiagnostic &Diagnostic : Document.Facts.Diagnostics)
         Result.push_back(TLspFullDiagnostic{Diagnostic, {}});
-    const std::vector<TLspDefinition> &Definitions = FIndex.Definitions(Document.File);
-    constexpr std::size_t MaxRelated = 20;
-    for (std::size_t Index = 0; Index < Definitions.size(); ++Index)
+    const auto Where = [this](int File) { return FIndex.Path(File); };
+    for (TLspDiagnostic &Diagnostic : FCheck.Resolve(Document.File, Document.Text.Bytes(), Where))
     {
-        const TLspDefinition &Definition = Definitions[Index];
-        if (Definition.Name.empty())
-            continue;
-        TLspFullDiagnostic Duplicate;
-        for (const TLspDefinitionRef &Ref : FIndex.Find(Definition.Name))
-        {
-            if (Ref.File == Document.File && Ref.Index == static_cast<int>(Index))
-                continue;
-            const TLspDefinition &Other = FIndex.Definition(Ref);
-            if (Other.Type != Definition.Type || Duplicate.Related.size() == MaxRelated)
-                continue;
-            const int Column = Other.NameColumn;
-            Duplicate.Related.push_back(TLspRelated{FIndex.Path(Ref.File), Other.Line, Column,
-                                                    Column + static_cast<int>(Other.Name.size()),
-                                                    Other.Type + " '" + Other.Name + "' is defined here too"});
-        }
-        if (Duplicate.Related.empty())
-            continue;
-        TLspDiagnostic &Diagnostic = Duplicate.Diagnostic;
-        Diagnostic.Line = Definition.Line;
-        Diagnostic.Column = Definition.NameColumn;
-        Diagnostic.EndColumn = Definition.NameColumn + static_cast<int>(Definition.Name.size());
-        Diagnostic.Severity = TLspSeverity::lsWarning;
-        Diagnostic.Code = "duplicate-definition";
-        const TLspRelated &First = Duplicate.Related.front();
-        Diagnostic.Message = Definition.Type + " '" + Definition.Name + "' is defined again at " + First.Path + ":" +
-                             std::to_string(First.Line + 1);
-        if (Duplicate.Related.size() > 1)
-            Diagnostic.Message += " and " + std::to_string(Duplicate.Related.size() - 1) + " more places";
-        Result.push_back(std::move(Duplicate));
+        TLspFullDiagnostic Full{std::move(Diagnostic), {}};
+        if (Full.Diagnostic.Code == "duplicate-definition" || Full.Diagnostic.Code == "overrides")
+            Full.Related = OtherDefinitions(Document.File, Full.Diagnostic.Line, Full.Diagnostic.Column);
+        Result.push_back(std::move(Full));
     }
     std::stable_sort(Result.begin(), Result.end(), [](const auto &A, const auto &B) {
         return A.Diagnostic.Line != B.Diagnostic.Line ? A.Diagnostic.Line < B.Diagnostic.Line
                                                       : A.Diagnostic.Column < B.Diagnostic.Column;
     });
     return Result;
+}
+
+std::vector<TLspRelated> TLspWorkspace::OtherDefinitions(int File, int Line, int Column) const
+{
+    std::vector<TLspRelated> Related;
+    const std::vector<TLspDefinition> &Definitions = FIndex.Definitions(File);
+    const auto Here = std::find_if(Definitions.begin(), Definitions.end(), [&](const TLspDefinition &Definition) {
+        return Definition.Line == Line && Definition.NameColumn == Column;
+    });
+    if (Here == Definitions.end() || Here->Name.empty())
+        return Related;
+    constexpr std::size_t MaxRelated = 20;
+    for (const TLspDefinitionRef &Ref : FIndex.Find(Here->Name))
+    {
+        const TLspDefinition &Other = FIndex.Definition(Ref);
+        if (&Other == &*Here || Other.Type != Here->Type || Related.size() == MaxRelated)
+            continue;
+        Related.push_back(TLspRelated{FIndex.Path(Ref.File), Other.Line, Other.NameColumn,
+                                      Other.NameColumn + static_cast<int>(Other.Name.size()),
+                                      Other.Type + " '" + Other.Name + "' is defined here too"});
+    }
+    return Related;
 }

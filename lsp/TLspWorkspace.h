@@ -47,10 +47,7 @@ struct TLspFullDiagnostic
 class TLspWorkspace
 {
   public:
-    TLspWorkspace() : FSchema(FCheck.Table()) {}
-
-    // Raises EBlockTable when the table cannot be used.
-    void LoadTable(const std::string &Path) { FCheck.LoadTable(Path); }
+    void SetTables(std::shared_ptr<const TLspTables> Tables);
     // Indexes every INI file under the folders (or files) given; returns the number of files.
     std::size_t IndexFolders(const std::vector<std::string> &Roots);
 
@@ -78,12 +75,16 @@ class TLspWorkspace
     TLspOpenDocument *DocumentOfFile(int File);
 
     const TLspDefinitionIndex &Index() const { return FIndex; }
-    const TLspSchemaSource &Schema() const { return FSchema; }
+    const TLspSchemaSource &Schema() const { return *FSchema; }
     const TBlockTable &Table() const { return FCheck.Table(); }
 
   private:
+    // The other definitions of the same type and name as the one whose name is at Line and Column.
+    std::vector<TLspRelated> OtherDefinitions(int File, int Line, int Column) const;
+
+    std::shared_ptr<const TLspTables> FTables;
     TLspCheckSource FCheck;
-    TLspSchemaSource FSchema;
+    std::unique_ptr<TLspSchemaSource> FSchema;
     TLspDefinitionIndex FIndex;
     std::map<std::string, TLspOpenDocument> FDocuments; // by URI
     std::map<int, std::string> FOpenFiles;              // index file -> URI

@@ -91,9 +91,9 @@ TEST_F(LspFeatures, DefinitionAcrossFilesFromAValueAndFromTheDefinitionItself)
         {8, 21, {"Data/INI/Weapon.ini:0:7"}}, // at the name's first byte
         {13, 18, {"Data/INI/Weapon.ini:0:7"}},
         {1, 9, {"Data/INI/Object/Tank.ini:1:7"}}, // the name of the block line
-        {8, 15, {}},                           // PRIMARY names nothing
-        {3, 0, {}},                            // blanks
-        {400, 400, {}},                        // past the end
+        {8, 15, {}},                              // PRIMARY names nothing
+        {3, 0, {}},                               // blanks
+        {400, 400, {}},                           // past the end
     };
     for (const auto &Case : Cases)
         EXPECT_EQ(Places(Client.At("textDocument/definition", Objects, Case.Line, Case.Column)["result"]),
@@ -103,7 +103,8 @@ TEST_F(LspFeatures, DefinitionAcrossFilesFromAValueAndFromTheDefinitionItself)
 
 TEST_F(LspFeatures, ReferencesAndRename)
 {
-    const json References = Client.At("textDocument/references", Weapons, 0, 8, {{"context", {{"includeDeclaration", true}}}});
+    const json References =
+        Client.At("textDocument/references", Weapons, 0, 8, {{"context", {{"includeDeclaration", true}}}});
     const std::vector<std::string> Expected = {"Data/INI/Object/Tank.ini:13:18", "Data/INI/Object/Tank.ini:8:21",
                                                "Data/INI/Weapon.ini:0:7"};
     EXPECT_EQ(Places(References["result"]), Expected);
@@ -123,13 +124,15 @@ TEST_F(LspFeatures, ReferencesAndRename)
     const json &InObjects = Changes[LspTest::Uri(Objects)];
     ASSERT_EQ(InObjects.size(), 2u);
     EXPECT_EQ(InObjects[0]["newText"], "BigGun");
-    EXPECT_EQ(InObjects[0]["range"], json::parse(R"({"start":{"line":8,"character":21},"end":{"line":8,"character":28}})"));
+    EXPECT_EQ(InObjects[0]["range"],
+              json::parse(R"({"start":{"line":8,"character":21},"end":{"line":8,"character":28}})"));
     EXPECT_EQ(Changes[LspTest::Uri(Weapons)][0]["range"]["start"], json::parse(R"({"line":0,"character":7})"));
 }
 
 TEST_F(LspFeatures, OutlineNestsModulesAndFoldsEveryBlock)
 {
-    const json Symbols = Client.Request("textDocument/documentSymbol", {{"textDocument", {{"uri", LspTest::Uri(Objects)}}}});
+    const json Symbols =
+        Client.Request("textDocument/documentSymbol", {{"textDocument", {{"uri", LspTest::Uri(Objects)}}}});
     const json &Result = Symbols["result"];
     ASSERT_EQ(Result.size(), 2u) << Symbols.dump();
     EXPECT_EQ(Result[0]["name"], "Tank");
@@ -141,7 +144,8 @@ TEST_F(LspFeatures, OutlineNestsModulesAndFoldsEveryBlock)
     EXPECT_EQ(Result[0]["children"][1]["name"], "WeaponSet");
     EXPECT_EQ(Result[1]["children"][0]["name"], "FireWeaponWhenDeadBehavior ModuleTag_02");
 
-    const json Folding = Client.Request("textDocument/foldingRange", {{"textDocument", {{"uri", LspTest::Uri(Objects)}}}});
+    const json Folding =
+        Client.Request("textDocument/foldingRange", {{"textDocument", {{"uri", LspTest::Uri(Objects)}}}});
     std::vector<std::pair<int, int>> Ranges;
     for (const json &Range : Folding["result"])
         Ranges.emplace_back(Range["startLine"], Range["endLine"]);
@@ -168,14 +172,67 @@ TEST_F(LspFeatures, CompletionOffersBlockKeywordsAtTheTopLevelAndEndInsideABlock
 {
     Client.Notify("textDocument/didChange",
                   {{"textDocument", {{"uri", LspTest::Uri(Objects)}, {"version", 2}}},
-                   {"contentChanges", {{{"range", json::parse(R"({"start":{"line":16,"character":0},"end":{"line":16,"character":0}})")},
-                                        {"text", "Wea"}}}}});
+                   {"contentChanges",
+                    {{{"range", json::parse(R"({"start":{"line":16,"character":0},"end":{"line":16,"character":0}})")},
+                      {"text", "Wea"}}}}});
     const std::vector<std::string> TopLevel = Labels(Client.At("textDocument/completion", Objects, 16, 3));
     EXPECT_NE(std::find(TopLevel.begin(), TopLevel.end(), "Weapon"), TopLevel.end());
     EXPECT_NE(std::find(TopLevel.begin(), TopLevel.end(), "Object"), TopLevel.end());
     const std::vector<std::string> Inside = Labels(Client.At("textDocument/completion", Objects, 9, 2));
     EXPECT_NE(std::find(Inside.begin(), Inside.end(), "End"), Inside.end());
     EXPECT_EQ(std::find(Inside.begin(), Inside.end(), "Object"), Inside.end());
+}
+
+// A line typed into the document; the completion at its end.
+TEST_F(LspFeatures, CompletionKnowsFieldsModulesValuesAndNamesOfTheRightType)
+{
+    const struct
+    {
+        const char *Name;
+        int Line;          // a new line is inserted before this one
+        std::string Typed; // the cursor is at its end
+        std::vector<std::string> Present, Absent;
+    } Cases[] = {
+        {"fields of the object", 7, "  Kind", {"KindOf", "BuildCost", "CommandSet", "End"}, {"DeathWeapon", "Model"}},
+        {"fields of a module", 14, "    Dea", {"DeathWeapon"}, {"KindOf"}},
+        {"fields of a nested block of a draw module", 5, "      Mo", {"Model"}, {"KindOf"}},
+        {"module classes after Behavior =",
+         7,
+         "  Behavior = Slow",
+         {"SlowDeathBehavior", "FireWeaponWhenDeadBehavior"},
+         {"W3DTankDraw"}},
+        {"module classes after Draw =", 7, "  Draw = ", {"W3DTankDraw", "W3DModelDraw"}, {"SlowDeathBehavior"}},
+        {"no class for the module tag", 7, "  Behavior = SlowDeathBehavior Mod", {}, {"SlowDeathBehavior"}},
+        {"enum values", 7, "  EditorSorting = ", {"VEHICLE", "INFANTRY"}, {"Tank"}},
+        {"flag values", 7, "  KindOf = VEHICLE ", {"VEHICLE", "SELECTABLE"}, {}},
+        {"names of the reference's type", 14, "    DeathWeapon = ", {"TankGun", "OtherGun"}, {"Tank", "Tank2"}},
+    };
+    for (const auto &Case : Cases)
+    {
+        LspTest::TClient Fresh;
+        Fresh.Start(Dir.Path());
+        Fresh.Open(Objects, ObjectFile);
+        Fresh.Notify("textDocument/didChange", {{"textDocument", {{"uri", LspTest::Uri(Objects)}, {"version", 2}}},
+                                                {"contentChanges",
+                                                 {{{"range",
+                                                    {{"start", {{"line", Case.Line}, {"character", 0}}},
+                                                     {"end", {{"line", Case.Line}, {"character", 0}}}}},
+                                                   {"text", Case.Typed + "\n"}}}}});
+        const std::vector<std::string> Seen =
+            Labels(Fresh.At("textDocument/completion", Objects, Case.Line, static_cast<int>(Case.Typed.size())));
+        for (const std::string &Label : Case.Present)
+            EXPECT_NE(std::find(Seen.begin(), Seen.end(), Label), Seen.end()) << Case.Name << ": " << Label;
+        for (const std::string &Label : Case.Absent)
+            EXPECT_EQ(std::find(Seen.begin(), Seen.end(), Label), Seen.end()) << Case.Name << ": " << Label;
+    }
+}
+
+TEST_F(LspFeatures, HoverOnAFieldGivesItsKindAndValuesOrTarget)
+{
+    const std::string DeathWeapon = Client.At("textDocument/hover", Objects, 13, 6)["result"]["contents"]["value"];
+    EXPECT_NE(DeathWeapon.find("reference (Weapon)"), std::string::npos) << DeathWeapon;
+    const std::string Model = Client.At("textDocument/hover", Objects, 4, 7)["result"]["contents"]["value"];
+    EXPECT_NE(Model.find("string"), std::string::npos) << Model;
 }
 
 TEST_F(LspFeatures, HoverNamesTheDefinitionsTypeFileAndLine)
@@ -190,34 +247,47 @@ TEST_F(LspFeatures, HoverNamesTheDefinitionsTypeFileAndLine)
 
 TEST_F(LspFeatures, DiagnosticsFollowTheNewestTextWithCodesAndRelatedPlaces)
 {
+    const auto Codes = [](const json &Diagnostics) {
+        std::vector<std::string> Seen;
+        for (const json &Diagnostic : Diagnostics)
+            Seen.push_back(Diagnostic["range"]["start"]["line"].dump() + ":" + Diagnostic["code"].get<std::string>());
+        return Seen;
+    };
     EXPECT_EQ(Client.Diagnostics(Objects), json::array());
-    // Lose the End of the weapon set and define TankGun a second time.
+    // Lose the End of the weapon set: the object lacks its End where the next one begins.
     Client.Notify("textDocument/didChange",
                   {{"textDocument", {{"uri", LspTest::Uri(Objects)}, {"version", 2}}},
                    {"contentChanges",
                     {{{"range", json::parse(R"({"start":{"line":9,"character":0},"end":{"line":10,"character":0}})")},
-                      {"text", ""}},
-                     {{"range", json::parse(R"({"start":{"line":0,"character":0},"end":{"line":0,"character":0}})")},
-                      {"text", "Weapon TankGun\nEnd\n"}}}}});
-    const json Diagnostics = Client.Diagnostics(Objects);
-    std::vector<std::string> Seen;
-    for (const json &Diagnostic : Diagnostics)
-        Seen.push_back(Diagnostic["range"]["start"]["line"].dump() + ":" + Diagnostic["code"].get<std::string>());
-    EXPECT_EQ(Seen, (std::vector<std::string>{"0:duplicate-definition", "12:missing-end"})) << Diagnostics.dump();
-    const json &Related = Diagnostics[0]["relatedInformation"];
-    ASSERT_EQ(Related.size(), 1u);
-    EXPECT_EQ(Related[0]["location"]["uri"], LspTest::Uri(Weapons));
-    EXPECT_EQ(Related[0]["location"]["range"]["start"]["line"], 0);
-
-    // Put the End back: its diagnostic goes; the duplicate stays.
+                      {"text", ""}}}}});
+    EXPECT_EQ(Codes(Client.Diagnostics(Objects)), std::vector<std::string>{"10:missing-end"});
+    // Put it back: the diagnostic goes.
     Client.Notify("textDocument/didChange",
                   {{"textDocument", {{"uri", LspTest::Uri(Objects)}, {"version", 3}}},
                    {"contentChanges",
-                    {{{"range", json::parse(R"({"start":{"line":11,"character":0},"end":{"line":11,"character":0}})")},
+                    {{{"range", json::parse(R"({"start":{"line":9,"character":0},"end":{"line":9,"character":0}})")},
                       {"text", "  End\n"}}}}});
-    const json Fixed = Client.Diagnostics(Objects);
-    ASSERT_EQ(Fixed.size(), 1u) << Fixed.dump();
-    EXPECT_EQ(Fixed[0]["code"], "duplicate-definition");
+    EXPECT_EQ(Client.Diagnostics(Objects), json::array());
+
+    // A file read after Weapon.ini defines TankGun again: the diagnostic points there too.
+    const std::filesystem::path Later = Dir.Path() / "Data/INI/Zz.ini";
+    Client.Open(Later, "Weapon TankGun\nEnd\n");
+    const json Duplicate = Client.Diagnostics(Later);
+    EXPECT_EQ(Codes(Duplicate), std::vector<std::string>{"0:duplicate-definition"}) << Duplicate.dump();
+    ASSERT_EQ(Duplicate.size(), 1u);
+    EXPECT_EQ(Duplicate[0]["range"]["start"]["character"], 7);
+    const json &Related = Duplicate[0]["relatedInformation"];
+    ASSERT_EQ(Related.size(), 1u) << Duplicate.dump();
+    EXPECT_EQ(Related[0]["location"]["uri"], LspTest::Uri(Weapons));
+    EXPECT_EQ(Related[0]["location"]["range"]["start"], json::parse(R"({"line":0,"character":7})"));
+    // References to an undefined weapon have the checker's code.
+    Client.Notify(
+        "textDocument/didChange",
+        {{"textDocument", {{"uri", LspTest::Uri(Later)}, {"version", 2}}},
+         {"contentChanges",
+          {{{"text",
+             "Object Z\n  Behavior = FireWeaponWhenDeadBehavior M\n    DeathWeapon = NoSuchGun\n  End\nEnd\n"}}}}});
+    EXPECT_EQ(Codes(Client.Diagnostics(Later)), std::vector<std::string>{"2:unresolved-reference"});
 }
 
 TEST_F(LspFeatures, ChangesPublishOnlyTheNewestTextAfterThePause)
@@ -266,14 +336,17 @@ TEST_F(LspFeatures, EveryByteOfTheCodePageComesBackAsItWasRead)
     Client.Open(Path, LspWireText::ToWire(Bytes));
     EXPECT_EQ(Client.Server().Workspace().Document(LspTest::Uri(Path))->Text.Bytes(), Bytes);
     // Columns count bytes: the name after "Café" on the End line is found at its byte column.
-    const json Symbols = Client.Request("textDocument/documentSymbol", {{"textDocument", {{"uri", LspTest::Uri(Path)}}}});
+    const json Symbols =
+        Client.Request("textDocument/documentSymbol", {{"textDocument", {{"uri", LspTest::Uri(Path)}}}});
     EXPECT_EQ(Symbols["result"][0]["name"], "Caf\xC3\xA9");
     EXPECT_EQ(Symbols["result"][0]["range"]["end"], json::parse(R"({"line":2,"character":3})"));
     // An edit after the 253 bytes of the comment lands at its byte column.
-    Client.Notify("textDocument/didChange",
-                  {{"textDocument", {{"uri", LspTest::Uri(Path)}, {"version", 2}}},
-                   {"contentChanges", {{{"range", json::parse(R"({"start":{"line":1,"character":257},"end":{"line":1,"character":257}})")},
-                                        {"text", "\xE2\x82\xAC"}}}}});
+    Client.Notify(
+        "textDocument/didChange",
+        {{"textDocument", {{"uri", LspTest::Uri(Path)}, {"version", 2}}},
+         {"contentChanges",
+          {{{"range", json::parse(R"({"start":{"line":1,"character":257},"end":{"line":1,"character":257}})")},
+            {"text", "\xE2\x82\xAC"}}}}});
     std::string Expected = Bytes;
     Expected.insert(Expected.find("\nEnd"), "\x80");
     EXPECT_EQ(Client.Server().Workspace().Document(LspTest::Uri(Path))->Text.Bytes(), Expected);

@@ -42,7 +42,9 @@ TRun RunServer(const std::string &Input, bool CloseOutput = false)
         for (int Fd : {In[0], In[1], Out[0], Out[1], Err[0], Err[1]})
             ::close(Fd);
         const std::string Blocks = TESVOR_BLOCKS_FILE;
-        ::execl(TESVOR_CLI_PATH, TESVOR_CLI_PATH, "lsp", "--blocks", Blocks.c_str(), static_cast<char *>(nullptr));
+        const std::string Schema = TESVOR_SCHEMA_FILE;
+        ::execl(TESVOR_CLI_PATH, TESVOR_CLI_PATH, "lsp", "--blocks", Blocks.c_str(), "--schema", Schema.c_str(),
+                static_cast<char *>(nullptr));
         ::_exit(127);
     }
     ::close(In[0]);
@@ -149,29 +151,43 @@ TEST(LspStdio, RawByteStreams)
         std::vector<std::string> Answers; // "ID:result" or "ID:CODE" per response
     } Cases[] = {
         {"lifecycle", Initialize + Shutdown + Exit, 0, {"1:result", "2:result"}},
-        {"lifecycle in one frame per write, bare LF header", "Content-Length: 2\n\n{}" + Initialize + Shutdown + Exit, 0,
+        {"lifecycle in one frame per write, bare LF header",
+         "Content-Length: 2\n\n{}" + Initialize + Shutdown + Exit,
+         0,
          {"1:result", "2:result"}},
         {"client gone without exit", Initialize, 1, {"1:result"}},
         {"nothing at all", "", 1, {}},
         {"exit without shutdown", Initialize + Exit, 1, {"1:result"}},
         {"request before initialize", Shutdown + Initialize + Shutdown + Exit, 0, {"2:-32002", "1:result", "2:result"}},
-        {"malformed header, then on", "Content-Type: x\r\n\r\n" + Initialize + Shutdown + Exit, 0,
+        {"malformed header, then on",
+         "Content-Type: x\r\n\r\n" + Initialize + Shutdown + Exit,
+         0,
          {"null:-32700", "1:result", "2:result"}},
-        {"malformed JSON", Frame("{\"id\":1,") + Frame("\xC3\x28") + Initialize + Shutdown + Exit, 0,
+        {"malformed JSON",
+         Frame("{\"id\":1,") + Frame("\xC3\x28") + Initialize + Shutdown + Exit,
+         0,
          {"null:-32700", "null:-32700", "1:result", "2:result"}},
-        {"unknown method", Initialize + Frame(R"({"jsonrpc":"2.0","id":7,"method":"nope"})") + Shutdown + Exit, 0,
+        {"unknown method",
+         Initialize + Frame(R"({"jsonrpc":"2.0","id":7,"method":"nope"})") + Shutdown + Exit,
+         0,
          {"1:result", "7:-32601", "2:result"}},
         {"position past the end",
          Initialize +
-             Frame(R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"file:///tmp/x.ini","version":1,"text":"Object A\nEnd\n"}}})") +
-             Frame(R"({"jsonrpc":"2.0","id":3,"method":"textDocument/hover","params":{"textDocument":{"uri":"file:///tmp/x.ini"},"position":{"line":99999999999,"character":-5}}})") +
-             Frame(R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":{"uri":"file:///tmp/x.ini","version":2},"contentChanges":[{"range":{"start":{"line":7,"character":70},"end":{"line":0,"character":900}},"text":"x"}]}})") +
+             Frame(
+                 R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"file:///tmp/x.ini","version":1,"text":"Object A\nEnd\n"}}})") +
+             Frame(
+                 R"({"jsonrpc":"2.0","id":3,"method":"textDocument/hover","params":{"textDocument":{"uri":"file:///tmp/x.ini"},"position":{"line":99999999999,"character":-5}}})") +
+             Frame(
+                 R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":{"uri":"file:///tmp/x.ini","version":2},"contentChanges":[{"range":{"start":{"line":7,"character":70},"end":{"line":0,"character":900}},"text":"x"}]}})") +
              Shutdown + Exit,
-         0, {"1:result", "3:result", "2:result"}},
+         0,
+         {"1:result", "3:result", "2:result"}},
         {"length above the limit", Initialize + "Content-Length: 99999999999\r\n\r\n{}", 1, {"1:result"}},
         {"body cut short", Initialize + "Content-Length: 500\r\n\r\n{\"jsonrpc\"", 1, {"1:result"}},
         {"header without end", std::string(200000, 'x'), 1, {}},
-        {"binary noise", std::string("\x00\xFF\x01\x02\r\n\r\n", 8) + Initialize + Shutdown + Exit, 0,
+        {"binary noise",
+         std::string("\x00\xFF\x01\x02\r\n\r\n", 8) + Initialize + Shutdown + Exit,
+         0,
          {"null:-32700", "1:result", "2:result"}},
     };
     for (const auto &Case : Cases)

@@ -14,6 +14,11 @@ std::string BlocksFile()
     return TESVOR_BLOCKS_FILE;
 }
 
+std::string SchemaFile()
+{
+    return TESVOR_SCHEMA_FILE;
+}
+
 std::string Uri(const std::filesystem::path &Path)
 {
     return LspWireText::PathToUri(Path.string());
@@ -21,7 +26,7 @@ std::string Uri(const std::filesystem::path &Path)
 
 TClient::TClient(std::chrono::milliseconds Debounce)
     : FServer([this](const std::string &Body) { FSent.push_back(json::parse(Body)); },
-              TLspServerOptions{BlocksFile(), Debounce})
+              TLspServerOptions{BlocksFile(), SchemaFile(), nullptr, Debounce})
 {
 }
 

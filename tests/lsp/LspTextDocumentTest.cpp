@@ -44,12 +44,11 @@ TEST(LspTextDocument, PositionsPastTheEndAreClamped)
         TLspPosition Position;
         std::size_t Offset;
     } Cases[] = {
-        {{0, 0}, 0}, {{0, 2}, 2}, {{0, 3}, 2}, {{0, 1000000}, 2}, {{1, 0}, 4},
-        {{1, 2}, 6}, {{2, 0}, 6}, {{99, 99}, 6}, {{-1, 5}, 0}, {{1, -3}, 4},
+        {{0, 0}, 0}, {{0, 2}, 2}, {{0, 3}, 2},   {{0, 1000000}, 2}, {{1, 0}, 4},
+        {{1, 2}, 6}, {{2, 0}, 6}, {{99, 99}, 6}, {{-1, 5}, 0},      {{1, -3}, 4},
     };
     for (const auto &Case : Cases)
-        EXPECT_EQ(Document.Offset(Case.Position), Case.Offset)
-            << Case.Position.Line << ":" << Case.Position.Column;
+        EXPECT_EQ(Document.Offset(Case.Position), Case.Offset) << Case.Position.Line << ":" << Case.Position.Column;
     // Inside the CR LF pair a position is the line's end.
     EXPECT_EQ(Document.Position(3), (TLspPosition{0, 2}));
     EXPECT_EQ(Document.Position(100), (TLspPosition{1, 2}));

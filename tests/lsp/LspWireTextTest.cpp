@@ -35,7 +35,10 @@ TEST(LspWireText, TextTheCodePageCannotHoldKeepsOneBytePerUtf16Unit)
         {"euro", "\xE2\x82\xAC", "\x80"},
         {"e acute", "caf\xC3\xA9", "caf\xE9"},
         {"letter outside the page", "\xC4\x80x", "?x"},
-        {"emoji is two units", "a\xF0\x9F\x98\x80" "b", "a??b"},
+        {"emoji is two units",
+         "a\xF0\x9F\x98\x80"
+         "b",
+         "a??b"},
         {"truncated sequence", "a\xE2\x82", "a??"},
         {"lone continuation", "\x80z", "?z"},
         {"overlong slash", "\xC0\xAF", "??"},
@@ -69,7 +72,8 @@ TEST(LspWireText, PathsAndUris)
     EXPECT_EQ(Path, "/x/y");
     EXPECT_TRUE(LspWireText::UriToPath("FILE:///x?query#frag", Path));
     EXPECT_EQ(Path, "/x");
-    for (const char *Bad : {"http://host/x", "file://host/x", "file:", "file://", "untitled:Untitled-1", "file:///a%00b"})
+    for (const char *Bad :
+         {"http://host/x", "file://host/x", "file:", "file://", "untitled:Untitled-1", "file:///a%00b"})
         EXPECT_FALSE(LspWireText::UriToPath(Bad, Path)) << Bad;
 }
 
