@@ -4,7 +4,7 @@
 # fix clearing its diagnostic, definition in another file, references, outline and hover.
 # Usage: NeovimTest.sh TESVOR_CLI CORPUS_DIR. Exit 77 (skipped) without nvim or corpus.
 set -eu
-cli=$1
+cli=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 corpus=$2/zerohour/Data/INI
 if ! command -v nvim >/dev/null 2>&1; then
     echo "SKIPPED: nvim not found (Debian package neovim; scripts/setup installs it)" >&2
@@ -34,6 +34,7 @@ local function finish()
   vim.cmd("cq")
 end
 
+local function main()
 vim.cmd("edit " .. vim.fn.fnameescape(file))
 local buf = vim.api.nvim_get_current_buf()
 local client_id = vim.lsp.start_client({ cmd = { cli, "lsp" }, root_dir = root, name = "tesvor" })
@@ -114,6 +115,9 @@ for _, s in ipairs(symbols) do if s.name == "AmericaTankCrusader" then crusader 
 check(crusader ~= nil and crusader.children ~= nil and #crusader.children > 5, "outline holds AmericaTankCrusader with its modules")
 
 vim.lsp.stop_client(client_id)
+end
+local ok, err = pcall(main)
+check(ok, "the script ran to its end: " .. tostring(err))
 finish()
 LUA
 cd "$work"
