@@ -20,10 +20,22 @@ class TLineMap
         TLineSplitter Splitter(Text);
         for (std::string_view Line; Splitter.Next(Line);)
             FEditorStarts.push_back(static_cast<std::size_t>(Line.data() - Text.data()));
+        // Protocol lines from the same starts: every LF and CR ends an editor line too, so
+        // only the bytes before each editor start are looked at. A NUL right after a break
+        // belongs to the editor's break but begins the protocol's next line; a NUL alone
+        // ends an editor line and no protocol line.
         FProtocolStarts.push_back(0);
-        for (std::size_t Pos = 0; Pos < Text.size(); ++Pos)
-            if (Text[Pos] == '\n' || (Text[Pos] == '\r' && (Pos + 1 == Text.size() || Text[Pos + 1] != '\n')))
-                FProtocolStarts.push_back(Pos + 1);
+        const auto AddBefore = [&](std::size_t Start) {
+            const char Before = Text[Start - 1];
+            if (Before == '\n' || Before == '\r')
+                FProtocolStarts.push_back(Start);
+            else if (Before == '\0' && Start >= 2 && (Text[Start - 2] == '\n' || Text[Start - 2] == '\r'))
+                FProtocolStarts.push_back(Start - 1);
+        };
+        for (std::size_t Line = 1; Line < FEditorStarts.size(); ++Line)
+            AddBefore(FEditorStarts[Line]);
+        if (!Text.empty())
+            AddBefore(Text.size());
     }
 
     // The protocol position of a 1-based editor line and 1-based byte column.
@@ -166,6 +178,8 @@ std::vector<TLspDiagnostic> TLspCheckSource::Resolve(int Slot, std::string_view 
     const TFileFacts &Facts = *FFacts[static_cast<std::size_t>(Slot)];
     std::vector<TDiagnostic> Found;
     FIndex->Resolve(Slot, Where, Found);
+    if (Found.empty())
+        return Result;
     const TLineMap Lines(Bytes);
     for (const TDiagnostic &Each : Found)
         if (!Facts.IsDisabled(Each.Code))

@@ -290,6 +290,34 @@ TEST_F(LspFeatures, DiagnosticsFollowTheNewestTextWithCodesAndRelatedPlaces)
     EXPECT_EQ(Codes(Client.Diagnostics(Later)), std::vector<std::string>{"2:unresolved-reference"});
 }
 
+// The checker counts lines as the editor does (a NUL ends one); the protocol does not.
+TEST_F(LspFeatures, DiagnosticsStandOnTheProtocolsLines)
+{
+    const struct
+    {
+        const char *Name;
+        std::string Text;
+        int Line, Column;
+    } Cases[] = {
+        {"LF", "Weapon A\nEnd\nOjbect B\nEnd\n", 2, 0},
+        {"CR LF", "Weapon A\r\nEnd\r\n  Ojbect B\r\nEnd\r\n", 2, 2},
+        {"lone CR in a comment: a line of its own for both", "Weapon A ; x\ry\nEnd\n Ojbect B\nEnd\n", 3, 1},
+        {"NUL after a break", std::string("Weapon A\r\n\0End\nOjbect B\nEnd\n", 28), 2, 0},
+        {"NUL inside a line", std::string("Weapon A ; x\0y\nEnd\nOjbect B\nEnd\n", 32), 2, 0},
+        {"no break at the end", "Weapon A\nEnd\nOjbect", 2, 0},
+    };
+    for (const auto &Case : Cases)
+    {
+        const std::filesystem::path Path = Dir.Path() / "Data/INI/Lines.ini";
+        Client.Open(Path, LspWireText::ToWire(Case.Text));
+        const json Diagnostics = Client.Diagnostics(Path);
+        ASSERT_EQ(Diagnostics.size(), 1u) << Case.Name << ": " << Diagnostics.dump();
+        EXPECT_EQ(Diagnostics[0]["code"], "unknown-block") << Case.Name;
+        EXPECT_EQ(Diagnostics[0]["range"]["start"]["line"], Case.Line) << Case.Name;
+        EXPECT_EQ(Diagnostics[0]["range"]["start"]["character"], Case.Column) << Case.Name;
+    }
+}
+
 TEST_F(LspFeatures, ChangesPublishOnlyTheNewestTextAfterThePause)
 {
     LspTest::TClient Slow(std::chrono::seconds(60));
