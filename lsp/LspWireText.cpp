@@ -2,6 +2,8 @@
 
 #include "CodePage.h"
 
+#include <filesystem>
+
 namespace LspWireText
 {
 
@@ -153,7 +155,11 @@ bool UriToPath(std::string_view Uri, std::string &Path)
         else
             Path.push_back(Uri[Pos]);
     }
-    return !Path.empty() && Path.find('\0') == std::string::npos;
+    if (Path.empty() || Path.find('\0') != std::string::npos)
+        return false;
+    // One file, one path: "/a/./b/../c.ini" is "/a/c.ini".
+    Path = std::filesystem::path(Path).lexically_normal().string();
+    return true;
 }
 
 } // namespace LspWireText

@@ -20,7 +20,8 @@ std::string ToWire(std::string_view Bytes);
 std::string FromWire(std::string_view Utf8);
 
 std::string PathToUri(std::string_view Path);
-// The path of a file URI; false for another scheme or a host other than localhost.
+// The path of a file URI, "." and ".." resolved; false for another scheme or a host
+// other than localhost.
 bool UriToPath(std::string_view Uri, std::string &Path);
 
 } // namespace LspWireText

@@ -70,6 +70,8 @@ TEST(LspWireText, PathsAndUris)
     std::string Path;
     EXPECT_TRUE(LspWireText::UriToPath("file://localhost/x%2fy", Path));
     EXPECT_EQ(Path, "/x/y");
+    EXPECT_TRUE(LspWireText::UriToPath("file:///a/./b/../c.ini", Path));
+    EXPECT_EQ(Path, "/a/c.ini") << "one file, one path";
     EXPECT_TRUE(LspWireText::UriToPath("FILE:///x?query#frag", Path));
     EXPECT_EQ(Path, "/x");
     for (const char *Bad :
