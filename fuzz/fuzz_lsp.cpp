@@ -33,7 +33,8 @@ std::string Frame(const std::string &Body)
 
 const std::string Prologue =
     Frame(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"capabilities":{}}})") +
-    Frame(R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"file:///f/a.ini","version":1,"text":"Object A\n  Behavior = SlowDeathBehavior M\n    FX = x\n  End\n  KindOf = VEHICLE\nEnd\nWeapon W\nEnd\n"}}})");
+    Frame(
+        R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"file:///f/a.ini","version":1,"text":"Object A\n  Behavior = SlowDeathBehavior M\n    FX = x\n  End\n  KindOf = VEHICLE\nEnd\nWeapon W\nEnd\n"}}})");
 
 } // namespace
 
