@@ -381,3 +381,34 @@ TEST_F(LspFeatures, EveryByteOfTheCodePageComesBackAsItWasRead)
 }
 
 } // namespace
+
+namespace
+{
+
+// A mod opened as the workspace over the game given as a base: the base's definitions
+// answer, and a saved text replaces the document's.
+TEST(LspBase, DefinitionsOfTheBaseAnswerAndSavedTextCounts)
+{
+    TestSupport::TTempDir Dir;
+    std::filesystem::create_directories(Dir.Path() / "game/Data/INI");
+    std::filesystem::create_directories(Dir.Path() / "mod/Data/INI");
+    TestSupport::WriteFileBytes(Dir.Path() / "game/Data/INI/Weapon.ini", "Weapon GameGun\nEnd\n");
+    const std::filesystem::path Mod = Dir.Path() / "mod/Data/INI/Mod.ini";
+    const std::string Text =
+        "Object M\n  Behavior = FireWeaponWhenDeadBehavior T\n    DeathWeapon = GameGun\n  End\nEnd\n";
+    TestSupport::WriteFileBytes(Mod, Text);
+    LspTest::TClient Client;
+    Client.Start(Dir.Path() / "mod", {{"base", {(Dir.Path() / "game").string()}}});
+    Client.Open(Mod, Text);
+    EXPECT_EQ(Client.Diagnostics(Mod), json::array());
+    const json Definition = Client.At("textDocument/definition", Mod, 2, 20);
+    ASSERT_EQ(Definition["result"].size(), 1u) << Definition.dump();
+    EXPECT_EQ(Definition["result"][0]["uri"], LspTest::Uri(Dir.Path() / "game/Data/INI/Weapon.ini"));
+
+    Client.Notify("textDocument/didSave",
+                  {{"textDocument", {{"uri", LspTest::Uri(Mod)}}}, {"text", "Object M\n  Side = x\n"}});
+    EXPECT_EQ(Client.Server().Workspace().Document(LspTest::Uri(Mod))->Text.Bytes(), "Object M\n  Side = x\n");
+    EXPECT_EQ(Client.Diagnostics(Mod)[0]["code"], "missing-end");
+}
+
+} // namespace
