@@ -1,0 +1,475 @@
+#include "LspFeatures.h"
+
+#include "DefinitionName.h"
+#include "LspWireText.h"
+#include "TLspRequestError.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <set>
+
+using nlohmann::json;
+
+namespace
+{
+
+// The document a request names: the client's text when it is open, else the file on disk.
+struct TDocumentView
+{
+    TLspOpenDocument *Open = nullptr;
+    TLspTextDocument Own;
+    TLspBlockOutline OwnOutline;
+    const TLspTextDocument *Text = nullptr;
+    const TLspBlockOutline *Outline = nullptr;
+    int File = -1;
+};
+
+void ViewDocument(TLspWorkspace &Workspace, const json &Params, TDocumentView &View)
+{
+    const std::string Uri = Params.at("textDocument").at("uri").get<std::string>();
+    View.Open = Workspace.Document(Uri);
+    if (View.Open != nullptr)
+    {
+        View.Text = &View.Open->Text;
+        View.Outline = &Workspace.Outline(*View.Open);
+        View.File = View.Open->File;
+        return;
+    }
+    std::string Path;
+    if (!LspWireText::UriToPath(Uri, Path))
+        throw TLspRequestError(LspErrorCode::InvalidParams, "not a file URI: " + Uri);
+    View.File = Workspace.Index().FindFile(Path);
+    std::string Bytes;
+    if (View.File < 0 || !Workspace.FileBytes(View.File, Bytes))
+        throw TLspRequestError(LspErrorCode::RequestFailed, "unknown document: " + Uri);
+    View.Own.Assign(std::move(Bytes));
+    View.OwnOutline.Build(Workspace.Table(), View.Own);
+    View.Text = &View.Own;
+    View.Outline = &View.OwnOutline;
+}
+
+TLspPosition PositionOf(const json &Params)
+{
+    const json &Position = Params.at("position");
+    const auto Clamp = [](long long Value) {
+        return static_cast<int>(std::clamp<long long>(Value, 0, std::numeric_limits<int>::max()));
+    };
+    return TLspPosition{Clamp(Position.at("line").get<long long>()), Clamp(Position.at("character").get<long long>())};
+}
+
+json Range(int Line, int Column, int EndLine, int EndColumn)
+{
+    return {{"start", {{"line", Line}, {"character", Column}}}, {"end", {{"line", EndLine}, {"character", EndColumn}}}};
+}
+
+json Location(const std::string &Path, int Line, int Column, int EndColumn)
+{
+    return {{"uri", LspWireText::PathToUri(Path)}, {"range", Range(Line, Column, Line, EndColumn)}};
+}
+
+json LocationOf(const TLspWorkspace &Workspace, TLspDefinitionRef Ref)
+{
+    const TLspDefinition &Definition = Workspace.Index().Definition(Ref);
+    return Location(Workspace.Index().Path(Ref.File), Definition.Line, Definition.NameColumn,
+                    Definition.NameColumn + static_cast<int>(Definition.Name.size()));
+}
+
+bool IsNameByte(char Byte)
+{
+    return static_cast<unsigned char>(Byte) > 32 && Byte != '=' && Byte != ';' && Byte != '"';
+}
+
+struct TWord
+{
+    std::string_view Text;
+    int Column = 0;
+};
+
+TWord WordAt(const TLspTextDocument &Text, TLspPosition Position)
+{
+    const std::string_view Line = Text.Line(Position.Line);
+    std::size_t Start = std::min(static_cast<std::size_t>(Position.Column), Line.size());
+    std::size_t End = Start;
+    while (Start > 0 && IsNameByte(Line[Start - 1]))
+        --Start;
+    while (End < Line.size() && IsNameByte(Line[End]))
+        ++End;
+    return TWord{Line.substr(Start, End - Start), static_cast<int>(Start)};
+}
+
+// The blocks around a line, leaving out one that this line opens.
+std::vector<TLspOwnerStep> OwnerChain(const TDocumentView &View, int Line)
+{
+    std::vector<TLspOwnerStep> Chain;
+    for (const int Index : View.Outline->Enclosing(Line))
+    {
+        const TLspBlock &Block = View.Outline->Blocks()[static_cast<std::size_t>(Index)];
+        if (Block.Line == Line)
+            break;
+        Chain.push_back(TLspOwnerStep{Block.Keyword, std::string(FirstWordOf(Block.Name))});
+    }
+    return Chain;
+}
+
+// The definitions a word names; on a reference field whose target is known, only those
+// of that type.
+std::vector<TLspDefinitionRef> DefinitionsNamed(TLspWorkspace &Workspace, const TDocumentView &View, int Line,
+                                                std::string_view Word)
+{
+    std::vector<TLspDefinitionRef> Found = Workspace.Index().Find(Word);
+    const TLspLineWords Words = SplitLspLine(View.Text->Line(Line));
+    TLspFieldHelp Help;
+    if (!Words.First.empty() && Workspace.Schema().Field(OwnerChain(View, Line), Words.First, Help) &&
+        Help.Kind == "reference")
+        std::erase_if(Found, [&](const TLspDefinitionRef &Ref) {
+            return Workspace.Schema().DefinitionType(Workspace.Index().Definition(Ref).Type) != Help.Target;
+        });
+    return Found;
+}
+
+// Case-blind search for a name in a file's bytes, to skip files that cannot name it.
+bool MayContain(std::string_view Bytes, std::string_view Name)
+{
+    const auto Same = [](char A, char B) { return SameDefinitionName({&A, 1}, {&B, 1}); };
+    return std::search(Bytes.begin(), Bytes.end(), Name.begin(), Name.end(), Same) != Bytes.end();
+}
+
+struct TPlace
+{
+    int File;
+    int Line;
+    int Column;
+};
+
+// Every place that names Name: the name of a definition of one of Types (when
+// Declarations), and every word of a field value equal to it.
+std::vector<TPlace> PlacesNaming(TLspWorkspace &Workspace, std::string_view Name, const std::set<std::string> &Types,
+                                 bool Declarations)
+{
+    std::vector<TPlace> Places;
+    std::string Bytes;
+    const TLspDefinitionIndex &Index = Workspace.Index();
+    for (int File = 0; File < Index.FileCount(); ++File)
+    {
+        if (!Index.Present(File) || !Workspace.FileBytes(File, Bytes) || !MayContain(Bytes, Name))
+            continue;
+        const TLspTextDocument Text(std::move(Bytes));
+        for (int Line = 0; Line < Text.LineCount(); ++Line)
+        {
+            const std::string_view LineBytes = Text.Line(Line);
+            const TLspLineWords Words = SplitLspLine(LineBytes);
+            if (Words.Value.empty())
+                continue;
+            if (Types.count(std::string(Words.First)) != 0 && !Words.HasEquals)
+            {
+                if (Declarations && SameDefinitionName(FirstWordOf(Words.Value), Name))
+                    Places.push_back(TPlace{File, Line, Words.ValueColumn});
+                continue;
+            }
+            std::size_t Pos = 0;
+            const std::string_view Value = Words.Value;
+            while (Pos < Value.size())
+            {
+                while (Pos < Value.size() && !IsNameByte(Value[Pos]))
+                    ++Pos;
+                const std::size_t Start = Pos;
+                while (Pos < Value.size() && IsNameByte(Value[Pos]))
+                    ++Pos;
+                if (Pos > Start && SameDefinitionName(Value.substr(Start, Pos - Start), Name))
+                    Places.push_back(TPlace{File, Line, Words.ValueColumn + static_cast<int>(Start)});
+            }
+        }
+    }
+    return Places;
+}
+
+std::set<std::string> TypesOf(const TLspWorkspace &Workspace, const std::vector<TLspDefinitionRef> &Refs)
+{
+    std::set<std::string> Types;
+    for (const TLspDefinitionRef &Ref : Refs)
+        Types.insert(Workspace.Index().Definition(Ref).Type);
+    return Types;
+}
+
+int SymbolKind(const std::string &Keyword, bool TopLevel)
+{
+    constexpr int Module = 2, Class = 5, Property = 7, Struct = 23;
+    if (!TopLevel)
+        return Keyword == "Behavior" || Keyword == "Draw" || Keyword == "Body" || Keyword == "ClientUpdate" ? Module
+                                                                                                            : Property;
+    return Keyword == "Object" || Keyword == "ObjectReskin" ? Class : Struct;
+}
+
+json SymbolOf(const TDocumentView &View, int Index)
+{
+    const TLspBlock &Block = View.Outline->Blocks()[static_cast<std::size_t>(Index)];
+    const bool TopLevel = Block.Parent < 0;
+    const std::string Name = Block.Name.empty() ? Block.Keyword : Block.Name;
+    const int NameColumn = Block.Name.empty() ? Block.KeywordColumn : Block.NameColumn;
+    json Symbol = {
+        {"name", LspWireText::ToWire(Name)},
+        {"detail", LspWireText::ToWire(Block.Keyword)},
+        {"kind", SymbolKind(Block.Keyword, TopLevel)},
+        {"range", Range(Block.Line, Block.KeywordColumn, Block.EndLine,
+                        static_cast<int>(View.Text->Line(Block.EndLine).size()))},
+        {"selectionRange", Range(Block.Line, NameColumn, Block.Line, NameColumn + static_cast<int>(Name.size()))}};
+    if (!Block.Children.empty())
+    {
+        json Children = json::array();
+        for (const int Child : Block.Children)
+            Children.push_back(SymbolOf(View, Child));
+        Symbol["children"] = std::move(Children);
+    }
+    return Symbol;
+}
+
+json CompletionItem(const std::string &Label, int Kind, const std::string &Detail)
+{
+    json Item = {{"label", LspWireText::ToWire(Label)}, {"kind", Kind}};
+    if (!Detail.empty())
+        Item["detail"] = LspWireText::ToWire(Detail);
+    return Item;
+}
+
+std::string DescribeField(const TLspFieldHelp &Help)
+{
+    std::string Text = "**" + Help.Name + "**: " + Help.Kind;
+    if (!Help.Target.empty())
+        Text += " (" + Help.Target + ")";
+    if (!Help.Values.empty())
+    {
+        Text += "\n\nValues:";
+        for (std::size_t Index = 0; Index < Help.Values.size() && Index < 40; ++Index)
+            Text += " `" + Help.Values[Index] + "`";
+        if (Help.Values.size() > 40)
+            Text += " ...";
+    }
+    return Text;
+}
+
+} // namespace
+
+namespace LspFeatures
+{
+
+json Definition(TLspWorkspace &Workspace, const json &Params)
+{
+    const TLspPosition Position = PositionOf(Params);
+    TDocumentView View;
+    ViewDocument(Workspace, Params, View);
+    const TWord Word = WordAt(*View.Text, Position);
+    json Locations = json::array();
+    if (Word.Text.empty())
+        return Locations;
+    for (const TLspDefinitionRef &Ref : DefinitionsNamed(Workspace, View, Position.Line, Word.Text))
+        Locations.push_back(LocationOf(Workspace, Ref));
+    return Locations;
+}
+
+json References(TLspWorkspace &Workspace, const json &Params)
+{
+    const TLspPosition Position = PositionOf(Params);
+    TDocumentView View;
+    ViewDocument(Workspace, Params, View);
+    const std::string Word(WordAt(*View.Text, Position).Text);
+    json Locations = json::array();
+    const std::vector<TLspDefinitionRef> Refs = Workspace.Index().Find(Word);
+    if (Word.empty() || Refs.empty())
+        return Locations;
+    const bool Declarations = Params.value(json::json_pointer("/context/includeDeclaration"), true);
+    for (const TPlace &Place : PlacesNaming(Workspace, Word, TypesOf(Workspace, Refs), Declarations))
+        Locations.push_back(Location(Workspace.Index().Path(Place.File), Place.Line, Place.Column,
+                                     Place.Column + static_cast<int>(Word.size())));
+    return Locations;
+}
+
+json Rename(TLspWorkspace &Workspace, const json &Params)
+{
+    const TLspPosition Position = PositionOf(Params);
+    TDocumentView View;
+    ViewDocument(Workspace, Params, View);
+    const std::string Word(WordAt(*View.Text, Position).Text);
+    const std::string NewName = LspWireText::FromWire(Params.at("newName").get<std::string>());
+    const std::vector<TLspDefinitionRef> Refs = Workspace.Index().Find(Word);
+    if (Word.empty() || Refs.empty())
+        throw TLspRequestError(LspErrorCode::RequestFailed, "no definition named '" + Word + "'");
+    if (NewName.empty() || !std::all_of(NewName.begin(), NewName.end(), IsNameByte))
+        throw TLspRequestError(LspErrorCode::RequestFailed, "'" + NewName + "' is not a name");
+    const std::set<std::string> Types = TypesOf(Workspace, Refs);
+    if (!SameDefinitionName(NewName, Word))
+        for (const TLspDefinitionRef &Taken : Workspace.Index().Find(NewName))
+        {
+            const TLspDefinition &Other = Workspace.Index().Definition(Taken);
+            if (Types.count(Other.Type) != 0)
+                throw TLspRequestError(LspErrorCode::RequestFailed,
+                                       Other.Type + " '" + Other.Name + "' already exists at " +
+                                           Workspace.Index().Path(Taken.File) + ":" + std::to_string(Other.Line + 1));
+        }
+    json Changes = json::object();
+    const std::string NewText = LspWireText::ToWire(NewName);
+    for (const TPlace &Place : PlacesNaming(Workspace, Word, Types, true))
+    {
+        const std::string Uri = LspWireText::PathToUri(Workspace.Index().Path(Place.File));
+        Changes[Uri].push_back(
+            {{"range", Range(Place.Line, Place.Column, Place.Line, Place.Column + static_cast<int>(Word.size()))},
+             {"newText", NewText}});
+    }
+    return {{"changes", std::move(Changes)}};
+}
+
+json DocumentSymbols(TLspWorkspace &Workspace, const json &Params)
+{
+    TDocumentView View;
+    ViewDocument(Workspace, Params, View);
+    json Symbols = json::array();
+    const std::vector<TLspBlock> &Blocks = View.Outline->Blocks();
+    for (std::size_t Index = 0; Index < Blocks.size(); ++Index)
+        if (Blocks[Index].Parent < 0)
+            Symbols.push_back(SymbolOf(View, static_cast<int>(Index)));
+    return Symbols;
+}
+
+json WorkspaceSymbols(TLspWorkspace &Workspace, const json &Params)
+{
+    const std::string Query = LspNameKey(LspWireText::FromWire(Params.value("query", std::string())));
+    constexpr std::size_t Limit = 1000;
+    std::vector<std::pair<std::string_view, TLspDefinitionRef>> Matches;
+    Workspace.Index().ForEachName([&](std::string_view Key, const std::vector<TLspDefinitionRef> &Refs) {
+        if (Key.find(Query) != std::string_view::npos)
+            for (const TLspDefinitionRef &Ref : Refs)
+                Matches.emplace_back(Key, Ref);
+    });
+    // Names that equal the query first, then those that start with it, then by name.
+    std::sort(Matches.begin(), Matches.end(), [&](const auto &A, const auto &B) {
+        const auto Rank = [&](std::string_view Key) { return Key == Query ? 0 : Key.rfind(Query, 0) == 0 ? 1 : 2; };
+        const int RankA = Rank(A.first), RankB = Rank(B.first);
+        if (RankA != RankB)
+            return RankA < RankB;
+        if (A.first != B.first)
+            return A.first < B.first;
+        return A.second.File != B.second.File ? A.second.File < B.second.File : A.second.Index < B.second.Index;
+    });
+    json Symbols = json::array();
+    for (std::size_t Index = 0; Index < Matches.size() && Index < Limit; ++Index)
+    {
+        const TLspDefinition &Definition = Workspace.Index().Definition(Matches[Index].second);
+        Symbols.push_back({{"name", LspWireText::ToWire(Definition.Name)},
+                           {"kind", SymbolKind(Definition.Type, true)},
+                           {"containerName", Definition.Type},
+                           {"location", LocationOf(Workspace, Matches[Index].second)}});
+    }
+    return Symbols;
+}
+
+json FoldingRanges(TLspWorkspace &Workspace, const json &Params)
+{
+    TDocumentView View;
+    ViewDocument(Workspace, Params, View);
+    json Ranges = json::array();
+    for (const TLspBlock &Block : View.Outline->Blocks())
+        if (Block.EndLine > Block.Line)
+            Ranges.push_back({{"startLine", Block.Line}, {"endLine", Block.EndLine}});
+    return Ranges;
+}
+
+json Completion(TLspWorkspace &Workspace, const json &Params)
+{
+    constexpr int KindClass = 7, KindField = 5, KindKeyword = 14, KindEnumMember = 20, KindReference = 18;
+    const TLspPosition Position = PositionOf(Params);
+    TDocumentView View;
+    ViewDocument(Workspace, Params, View);
+    const std::string_view Line = View.Text->Line(Position.Line);
+    const std::size_t Column = std::min(static_cast<std::size_t>(Position.Column), Line.size());
+    const TLspLineWords Words = SplitLspLine(Line.substr(0, Column));
+    const std::vector<TLspOwnerStep> Chain = OwnerChain(View, Position.Line);
+    const TLspSchemaSource &Schema = Workspace.Schema();
+    json Items = json::array();
+    const bool InFirstWord = Words.First.empty() || (Words.Value.empty() && !Words.HasEquals &&
+                                                     Words.FirstColumn + Words.First.size() == Column);
+    if (InFirstWord)
+    {
+        if (Chain.empty())
+            for (const std::string &Keyword : Schema.BlockKeywords())
+                Items.push_back(CompletionItem(Keyword, KindKeyword, "block"));
+        else
+        {
+            for (const TLspFieldHelp &Field : Schema.Fields(Chain))
+                Items.push_back(CompletionItem(Field.Name, KindField, Field.Kind));
+            Items.push_back(CompletionItem("End", KindKeyword, "ends " + Chain.back().Keyword));
+        }
+        return {{"isIncomplete", false}, {"items", std::move(Items)}};
+    }
+    if (Chain.empty())
+        return {{"isIncomplete", false}, {"items", std::move(Items)}};
+    const bool InFirstValueWord = Words.Value.find_first_of(" \t") == std::string_view::npos;
+    const std::vector<std::string> Classes = Schema.ModuleClasses(Words.First);
+    if (!Classes.empty())
+    {
+        if (InFirstValueWord)
+            for (const std::string &Class : Classes)
+                Items.push_back(CompletionItem(Class, KindClass, std::string(Words.First) + " module"));
+        return {{"isIncomplete", false}, {"items", std::move(Items)}};
+    }
+    TLspFieldHelp Help;
+    if (Schema.Field(Chain, Words.First, Help))
+    {
+        for (const std::string &Value : Help.Values)
+            Items.push_back(CompletionItem(Value, KindEnumMember, Help.Target));
+        if (Help.Kind == "reference")
+        {
+            const TLspDefinitionIndex &Index = Workspace.Index();
+            Index.ForEachName([&](std::string_view, const std::vector<TLspDefinitionRef> &Refs) {
+                for (const TLspDefinitionRef &Ref : Refs)
+                    if (Schema.DefinitionType(Index.Definition(Ref).Type) == Help.Target)
+                    {
+                        Items.push_back(CompletionItem(Index.Definition(Ref).Name, KindReference, Help.Target));
+                        break;
+                    }
+            });
+        }
+    }
+    return {{"isIncomplete", false}, {"items", std::move(Items)}};
+}
+
+json Hover(TLspWorkspace &Workspace, const json &Params)
+{
+    const TLspPosition Position = PositionOf(Params);
+    TDocumentView View;
+    ViewDocument(Workspace, Params, View);
+    const TWord Word = WordAt(*View.Text, Position);
+    if (Word.Text.empty())
+        return nullptr;
+    const TLspLineWords Words = SplitLspLine(View.Text->Line(Position.Line));
+    const std::vector<TLspOwnerStep> Chain = OwnerChain(View, Position.Line);
+    std::string Text;
+    TLspFieldHelp Help;
+    if (Word.Column == Words.FirstColumn)
+    {
+        if (!Chain.empty() && Workspace.Schema().Field(Chain, Word.Text, Help))
+            Text = DescribeField(Help);
+        else if (Chain.empty() && Workspace.Table().Find(Word.Text) >= 0)
+            Text = "**" + std::string(Word.Text) + "**: block keyword";
+    }
+    else
+    {
+        const std::vector<TLspDefinitionRef> Refs = DefinitionsNamed(Workspace, View, Position.Line, Word.Text);
+        for (std::size_t Index = 0; Index < Refs.size() && Index < 10; ++Index)
+        {
+            const TLspDefinition &Definition = Workspace.Index().Definition(Refs[Index]);
+            Text += (Text.empty() ? "" : "\n\n") + Definition.Type + " **" + Definition.Name + "**, " +
+                    Workspace.Index().Path(Refs[Index].File) + ":" + std::to_string(Definition.Line + 1);
+        }
+        if (Refs.size() > 10)
+            Text += "\n\n(" + std::to_string(Refs.size() - 10) + " more)";
+    }
+    if (Text.empty())
+        return nullptr;
+    const int End = Word.Column + static_cast<int>(Word.Text.size());
+    return {{"contents", {{"kind", "markdown"}, {"value", LspWireText::ToWire(Text)}}},
+            {"range", Range(Position.Line, Word.Column, Position.Line, End)}};
+}
+
+} // namespace LspFeatures

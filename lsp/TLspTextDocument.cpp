@@ -1,0 +1,86 @@
+#include "TLspTextDocument.h"
+
+#include <algorithm>
+#include <cstring>
+
+void TLspTextDocument::Assign(std::string Bytes)
+{
+    FBytes = std::move(Bytes);
+    IndexLines();
+}
+
+void TLspTextDocument::IndexLines()
+{
+    FLineStarts.clear();
+    FLineStarts.push_back(0);
+    const char *const Begin = FBytes.data();
+    const char *const End = Begin + FBytes.size();
+    for (const char *Pos = Begin; Pos != End; ++Pos)
+    {
+        // Most bytes are neither CR nor LF: skip to the next LF, then look back for CRs.
+        if (*Pos != '\r' && *Pos != '\n')
+        {
+            const void *Lf = std::memchr(Pos, '\n', static_cast<std::size_t>(End - Pos));
+            const char *Stop = Lf != nullptr ? static_cast<const char *>(Lf) : End;
+            const void *Cr = std::memchr(Pos, '\r', static_cast<std::size_t>(Stop - Pos));
+            Pos = Cr != nullptr ? static_cast<const char *>(Cr) : Stop;
+            if (Pos == End)
+                break;
+        }
+        if (*Pos == '\r' && Pos + 1 != End && Pos[1] == '\n')
+            ++Pos;
+        FLineStarts.push_back(static_cast<std::uint32_t>(Pos + 1 - Begin));
+    }
+}
+
+std::string_view TLspTextDocument::Line(int Index) const
+{
+    if (Index < 0 || Index >= LineCount())
+        return {};
+    const std::size_t Start = FLineStarts[static_cast<std::size_t>(Index)];
+    std::size_t End = Index + 1 < LineCount() ? FLineStarts[static_cast<std::size_t>(Index) + 1] : FBytes.size();
+    if (End > Start && FBytes[End - 1] == '\n')
+        --End;
+    if (End > Start && FBytes[End - 1] == '\r')
+        --End;
+    return std::string_view(FBytes).substr(Start, End - Start);
+}
+
+std::size_t TLspTextDocument::LineStart(int Index) const
+{
+    if (Index < 0)
+        return 0;
+    if (Index >= LineCount())
+        return FBytes.size();
+    return FLineStarts[static_cast<std::size_t>(Index)];
+}
+
+std::size_t TLspTextDocument::Offset(TLspPosition Position) const
+{
+    if (Position.Line < 0)
+        return 0;
+    if (Position.Line >= LineCount())
+        return FBytes.size();
+    const std::size_t Length = Line(Position.Line).size();
+    const std::size_t Column = Position.Column < 0 ? 0 : static_cast<std::size_t>(Position.Column);
+    return LineStart(Position.Line) + std::min(Column, Length);
+}
+
+TLspPosition TLspTextDocument::Position(std::size_t Offset) const
+{
+    Offset = std::min(Offset, FBytes.size());
+    const auto After = std::upper_bound(FLineStarts.begin(), FLineStarts.end(), Offset);
+    const int Index = static_cast<int>(After - FLineStarts.begin()) - 1;
+    const std::size_t Column = std::min(Offset - LineStart(Index), Line(Index).size());
+    return TLspPosition{Index, static_cast<int>(Column)};
+}
+
+void TLspTextDocument::Replace(TLspPosition From, TLspPosition To, std::string_view Bytes)
+{
+    std::size_t Start = Offset(From);
+    std::size_t End = Offset(To);
+    if (End < Start)
+        std::swap(Start, End);
+    FBytes.replace(Start, End - Start, Bytes);
+    IndexLines();
+}

@@ -1,0 +1,173 @@
+#include "TLspWorkspace.h"
+
+#include "DefinitionName.h"
+#include "IniFileList.h"
+#include "TFileReader.h"
+
+#include <algorithm>
+
+void TLspWorkspace::SetTables(std::shared_ptr<const TLspTables> Tables)
+{
+    FTables = std::move(Tables);
+    FCheck.SetTables(FTables);
+    FSchema = std::make_unique<TLspSchemaSource>(*FTables);
+}
+
+std::size_t TLspWorkspace::IndexFolders(const std::vector<std::string> &Roots)
+{
+    std::vector<std::string> Paths;
+    for (const TIniFile &File : CollectIniFiles(Roots))
+        if (File.Problem.empty() && FIndex.FindFile(File.Path) < 0)
+            Paths.push_back(File.Path);
+    std::vector<int> Ids;
+    for (const std::string &Path : Paths)
+        Ids.push_back(FIndex.FileId(Path));
+    std::vector<TLspFileFacts> Facts = FCheck.ScanFiles(Paths, Ids);
+    for (std::size_t File = 0; File < Paths.size(); ++File)
+        if (Facts[File].Read)
+            FIndex.SetDefinitions(Ids[File], std::move(Facts[File].Definitions));
+    return Paths.size();
+}
+
+TLspOpenDocument &TLspWorkspace::Open(const std::string &Uri, const std::string &Path, std::string Bytes,
+                                      long long Version)
+{
+    TLspOpenDocument &Document = FDocuments[Uri];
+    if (Document.File >= 0)
+        FOpenFiles.erase(Document.File);
+    Document.Uri = Uri;
+    Document.Path = Path;
+    Document.File = FIndex.FileId(Path);
+    Document.Version = Version;
+    Document.Text.Assign(std::move(Bytes));
+    Touch(Document);
+    FOpenFiles[Document.File] = Uri;
+    return Document;
+}
+
+TLspOpenDocument *TLspWorkspace::Document(const std::string &Uri)
+{
+    const auto Found = FDocuments.find(Uri);
+    return Found == FDocuments.end() ? nullptr : &Found->second;
+}
+
+TLspOpenDocument *TLspWorkspace::DocumentOfFile(int File)
+{
+    const auto Found = FOpenFiles.find(File);
+    return Found == FOpenFiles.end() ? nullptr : Document(Found->second);
+}
+
+void TLspWorkspace::Close(const std::string &Uri)
+{
+    const auto Found = FDocuments.find(Uri);
+    if (Found == FDocuments.end())
+        return;
+    const std::string Path = Found->second.Path;
+    FOpenFiles.erase(Found->second.File);
+    FDocuments.erase(Found);
+    Reread(Path);
+}
+
+void TLspWorkspace::Touch(TLspOpenDocument &Document)
+{
+    Document.FactsCurrent = false;
+    Document.OutlineCurrent = false;
+}
+
+bool TLspWorkspace::Refresh(TLspOpenDocument &Document)
+{
+    if (Document.FactsCurrent)
+        return false;
+    Document.Facts = FCheck.ScanText(Document.Text.Bytes(), Document.File);
+    Document.FactsCurrent = true;
+    const std::vector<TLspDefinition> &Old = FIndex.Definitions(Document.File);
+    const std::vector<TLspDefinition> &New = Document.Facts.Definitions;
+    const bool SameSet = FIndex.Present(Document.File) && Old.size() == New.size() &&
+                         std::equal(Old.begin(), Old.end(), New.begin(),
+                                    [](const auto &A, const auto &B) { return A.Type == B.Type && A.Name == B.Name; });
+    FIndex.SetDefinitions(Document.File, New);
+    return !SameSet;
+}
+
+const TLspBlockOutline &TLspWorkspace::Outline(TLspOpenDocument &Document)
+{
+    if (!Document.OutlineCurrent)
+    {
+        Document.Outline.Build(FCheck.Table(), Document.Text);
+        Document.OutlineCurrent = true;
+    }
+    return Document.Outline;
+}
+
+void TLspWorkspace::Reread(const std::string &Path)
+{
+    const int Id = FIndex.FileId(Path);
+    if (FOpenFiles.count(Id) != 0)
+        return;
+    std::vector<TLspFileFacts> Facts = FCheck.ScanFiles({Path}, {Id});
+    if (Facts.front().Read)
+        FIndex.SetDefinitions(Id, std::move(Facts.front().Definitions));
+    else
+    {
+        FCheck.Drop(Id);
+        FIndex.Drop(Id);
+    }
+}
+
+bool TLspWorkspace::FileBytes(int File, std::string &Bytes) const
+{
+    const auto Open = FOpenFiles.find(File);
+    if (Open != FOpenFiles.end())
+    {
+        Bytes = FDocuments.at(Open->second).Text.Bytes();
+        return true;
+    }
+    TFileReader Reader;
+    if (Reader.Read(FIndex.Path(File)) != TFileReader::TResult::frRead)
+        return false;
+    Bytes.assign(Reader.Text());
+    return true;
+}
+
+std::vector<TLspFullDiagnostic> TLspWorkspace::Diagnostics(TLspOpenDocument &Document)
+{
+    Refresh(Document);
+    std::vector<TLspFullDiagnostic> Result;
+    for (const TLspDiagnostic &Diagnostic : Document.Facts.Diagnostics)
+        Result.push_back(TLspFullDiagnostic{Diagnostic, {}});
+    const auto Where = [this](int File) { return FIndex.Path(File); };
+    for (TLspDiagnostic &Diagnostic : FCheck.Resolve(Document.File, Document.Text.Bytes(), Where))
+    {
+        TLspFullDiagnostic Full{std::move(Diagnostic), {}};
+        if (Full.Diagnostic.Code == "duplicate-definition" || Full.Diagnostic.Code == "overrides")
+            Full.Related = OtherDefinitions(Document.File, Full.Diagnostic.Line, Full.Diagnostic.Column);
+        Result.push_back(std::move(Full));
+    }
+    std::stable_sort(Result.begin(), Result.end(), [](const auto &A, const auto &B) {
+        return A.Diagnostic.Line != B.Diagnostic.Line ? A.Diagnostic.Line < B.Diagnostic.Line
+                                                      : A.Diagnostic.Column < B.Diagnostic.Column;
+    });
+    return Result;
+}
+
+std::vector<TLspRelated> TLspWorkspace::OtherDefinitions(int File, int Line, int Column) const
+{
+    std::vector<TLspRelated> Related;
+    const std::vector<TLspDefinition> &Definitions = FIndex.Definitions(File);
+    const auto Here = std::find_if(Definitions.begin(), Definitions.end(), [&](const TLspDefinition &Definition) {
+        return Definition.Line == Line && Definition.NameColumn == Column;
+    });
+    if (Here == Definitions.end() || Here->Name.empty())
+        return Related;
+    constexpr std::size_t MaxRelated = 20;
+    for (const TLspDefinitionRef &Ref : FIndex.Find(Here->Name))
+    {
+        const TLspDefinition &Other = FIndex.Definition(Ref);
+        if (&Other == &*Here || Other.Type != Here->Type || Related.size() == MaxRelated)
+            continue;
+        Related.push_back(TLspRelated{FIndex.Path(Ref.File), Other.Line, Other.NameColumn,
+                                      Other.NameColumn + static_cast<int>(Other.Name.size()),
+                                      Other.Type + " '" + Other.Name + "' is defined here too"});
+    }
+    return Related;
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The files the server knows: every INI file under the workspace folders and the bases
+// (indexed from disk), and the documents the client has opened (their text as the
+// client holds it, which overrides the file on disk). Keeps the definition index in
+// step with both.
+
+#include "TLspBlockOutline.h"
+#include "TLspCheckSource.h"
+#include "TLspDefinitionIndex.h"
+#include "TLspSchemaSource.h"
+#include "TLspTextDocument.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct TLspOpenDocument
+{
+    std::string Uri;
+    std::string Path;
+    int File = -1; // in the index
+    long long Version = 0;
+    TLspTextDocument Text;
+    TLspFileFacts Facts; // of Text when FactsCurrent
+    bool FactsCurrent = false;
+    TLspBlockOutline Outline; // of Text when OutlineCurrent
+    bool OutlineCurrent = false;
+};
+
+// A related place of a diagnostic (the other definition of a duplicate).
+struct TLspRelated
+{
+    std::string Path;
+    int Line = 0;
+    int Column = 0;
+    int EndColumn = 0;
+    std::string Message;
+};
+
+struct TLspFullDiagnostic
+{
+    TLspDiagnostic Diagnostic;
+    std::vector<TLspRelated> Related;
+};
+
+class TLspWorkspace
+{
+  public:
+    void SetTables(std::shared_ptr<const TLspTables> Tables);
+    // Indexes every INI file under the folders (or files) given; returns the number of files.
+    std::size_t IndexFolders(const std::vector<std::string> &Roots);
+
+    TLspOpenDocument &Open(const std::string &Uri, const std::string &Path, std::string Bytes, long long Version);
+    TLspOpenDocument *Document(const std::string &Uri);
+    const std::map<std::string, TLspOpenDocument> &Documents() const { return FDocuments; }
+    std::map<std::string, TLspOpenDocument> &DocumentsForUpdate() { return FDocuments; }
+    // Forgets the client's text; the file's definitions are read from disk again.
+    void Close(const std::string &Uri);
+    // The text changed: facts and outline are made again when next asked for.
+    static void Touch(TLspOpenDocument &Document);
+    // Brings the document's facts and its index entry to its text. True when its set of
+    // definitions changed (other documents' duplicates may have changed with it).
+    bool Refresh(TLspOpenDocument &Document);
+    const TLspBlockOutline &Outline(TLspOpenDocument &Document);
+
+    // A file changed, appeared or vanished on disk; ignored while the document is open.
+    void Reread(const std::string &Path);
+
+    // The diagnostics of an open document: its own and the duplicates of its definitions.
+    std::vector<TLspFullDiagnostic> Diagnostics(TLspOpenDocument &Document);
+
+    // The current bytes of an indexed file: the open document's, else the file on disk.
+    bool FileBytes(int File, std::string &Bytes) const;
+    TLspOpenDocument *DocumentOfFile(int File);
+
+    const TLspDefinitionIndex &Index() const { return FIndex; }
+    const TLspSchemaSource &Schema() const { return *FSchema; }
+    const TBlockTable &Table() const { return FCheck.Table(); }
+
+  private:
+    // The other definitions of the same type and name as the one whose name is at Line and Column.
+    std::vector<TLspRelated> OtherDefinitions(int File, int Line, int Column) const;
+
+    std::shared_ptr<const TLspTables> FTables;
+    TLspCheckSource FCheck;
+    std::unique_ptr<TLspSchemaSource> FSchema;
+    TLspDefinitionIndex FIndex;
+    std::map<std::string, TLspOpenDocument> FDocuments; // by URI
+    std::map<int, std::string> FOpenFiles;              // index file -> URI
+};

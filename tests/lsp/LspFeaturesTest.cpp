@@ -1,0 +1,414 @@
+// The language features over a small workspace of two files, as a client sees them.
+
+#include "LspTestClient.h"
+#include "LspWireText.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using nlohmann::json;
+
+namespace
+{
+
+const std::string WeaponFile = "Weapon TankGun\r\n"
+                               "  PrimaryDamage = 10\r\n"
+                               "End\r\n"
+                               "\r\n"
+                               "Weapon OtherGun\r\n"
+                               "End\r\n";
+
+const std::string ObjectFile = "; tanks\n"
+                               "Object Tank\n"
+                               "  Draw = W3DTankDraw ModuleTag_01\n"
+                               "    DefaultConditionState\n"
+                               "      Model = TankModel\n"
+                               "    End\n"
+                               "  End\n"
+                               "  WeaponSet\n"
+                               "    Weapon = PRIMARY TankGun\n"
+                               "  End\n"
+                               "End\n"
+                               "Object Tank2\n"
+                               "  Behavior = FireWeaponWhenDeadBehavior ModuleTag_02\n"
+                               "    DeathWeapon = TankGun\n"
+                               "  End\n"
+                               "End\n";
+
+class LspFeatures : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(Dir.Path() / "Data/INI/Object");
+        Weapons = Dir.Path() / "Data/INI/Weapon.ini";
+        Objects = Dir.Path() / "Data/INI/Object/Tank.ini";
+        TestSupport::WriteFileBytes(Weapons, WeaponFile);
+        TestSupport::WriteFileBytes(Objects, ObjectFile);
+        Client.Start(Dir.Path());
+        Client.Open(Objects, ObjectFile);
+    }
+
+    // "FILE:LINE:COLUMN" for each location, FILE relative to the workspace.
+    std::vector<std::string> Places(const json &Locations)
+    {
+        std::vector<std::string> Seen;
+        for (const json &Location : Locations)
+        {
+            const std::string Uri = Location["uri"];
+            const std::string Root = LspTest::Uri(Dir.Path()) + "/";
+            Seen.push_back(Uri.substr(Uri.rfind(Root, 0) == 0 ? Root.size() : 0) + ":" +
+                           Location["range"]["start"]["line"].dump() + ":" +
+                           Location["range"]["start"]["character"].dump());
+        }
+        std::sort(Seen.begin(), Seen.end());
+        return Seen;
+    }
+
+    TestSupport::TTempDir Dir;
+    std::filesystem::path Weapons, Objects;
+    LspTest::TClient Client;
+};
+
+std::vector<std::string> Labels(const json &Completion)
+{
+    std::vector<std::string> Seen;
+    for (const json &Item : Completion["result"]["items"])
+        Seen.push_back(Item["label"]);
+    return Seen;
+}
+
+TEST_F(LspFeatures, DefinitionAcrossFilesFromAValueAndFromTheDefinitionItself)
+{
+    const struct
+    {
+        int Line, Column;
+        std::vector<std::string> Expected;
+    } Cases[] = {
+        {8, 24, {"Data/INI/Weapon.ini:0:7"}}, // Weapon = PRIMARY TankG|un
+        {8, 21, {"Data/INI/Weapon.ini:0:7"}}, // at the name's first byte
+        {13, 18, {"Data/INI/Weapon.ini:0:7"}},
+        {1, 9, {"Data/INI/Object/Tank.ini:1:7"}}, // the name of the block line
+        {8, 15, {}},                              // PRIMARY names nothing
+        {3, 0, {}},                               // blanks
+        {400, 400, {}},                           // past the end
+    };
+    for (const auto &Case : Cases)
+        EXPECT_EQ(Places(Client.At("textDocument/definition", Objects, Case.Line, Case.Column)["result"]),
+                  Case.Expected)
+            << Case.Line << ":" << Case.Column;
+}
+
+TEST_F(LspFeatures, ReferencesAndRename)
+{
+    const json References =
+        Client.At("textDocument/references", Weapons, 0, 8, {{"context", {{"includeDeclaration", true}}}});
+    const std::vector<std::string> Expected = {"Data/INI/Object/Tank.ini:13:18", "Data/INI/Object/Tank.ini:8:21",
+                                               "Data/INI/Weapon.ini:0:7"};
+    EXPECT_EQ(Places(References["result"]), Expected);
+    const json WithoutDeclaration =
+        Client.At("textDocument/references", Objects, 8, 22, {{"context", {{"includeDeclaration", false}}}});
+    EXPECT_EQ(Places(WithoutDeclaration["result"]).size(), 2u);
+
+    const json Refused = Client.At("textDocument/rename", Objects, 8, 22, {{"newName", "OtherGun"}});
+    ASSERT_TRUE(Refused.contains("error")) << Refused.dump();
+    EXPECT_NE(Refused["error"]["message"].get<std::string>().find("OtherGun"), std::string::npos);
+    EXPECT_TRUE(Client.At("textDocument/rename", Objects, 8, 22, {{"newName", "Bad Name"}}).contains("error"));
+
+    const json Rename = Client.At("textDocument/rename", Objects, 8, 22, {{"newName", "BigGun"}});
+    ASSERT_TRUE(Rename.contains("result")) << Rename.dump();
+    const json &Changes = Rename["result"]["changes"];
+    ASSERT_EQ(Changes.size(), 2u);
+    const json &InObjects = Changes[LspTest::Uri(Objects)];
+    ASSERT_EQ(InObjects.size(), 2u);
+    EXPECT_EQ(InObjects[0]["newText"], "BigGun");
+    EXPECT_EQ(InObjects[0]["range"],
+              json::parse(R"({"start":{"line":8,"character":21},"end":{"line":8,"character":28}})"));
+    EXPECT_EQ(Changes[LspTest::Uri(Weapons)][0]["range"]["start"], json::parse(R"({"line":0,"character":7})"));
+}
+
+TEST_F(LspFeatures, OutlineNestsModulesAndFoldsEveryBlock)
+{
+    const json Symbols =
+        Client.Request("textDocument/documentSymbol", {{"textDocument", {{"uri", LspTest::Uri(Objects)}}}});
+    const json &Result = Symbols["result"];
+    ASSERT_EQ(Result.size(), 2u) << Symbols.dump();
+    EXPECT_EQ(Result[0]["name"], "Tank");
+    EXPECT_EQ(Result[0]["range"]["end"]["line"], 10);
+    ASSERT_EQ(Result[0]["children"].size(), 2u);
+    EXPECT_EQ(Result[0]["children"][0]["name"], "W3DTankDraw ModuleTag_01");
+    EXPECT_EQ(Result[0]["children"][0]["detail"], "Draw");
+    EXPECT_EQ(Result[0]["children"][0]["children"][0]["name"], "DefaultConditionState");
+    EXPECT_EQ(Result[0]["children"][1]["name"], "WeaponSet");
+    EXPECT_EQ(Result[1]["children"][0]["name"], "FireWeaponWhenDeadBehavior ModuleTag_02");
+
+    const json Folding =
+        Client.Request("textDocument/foldingRange", {{"textDocument", {{"uri", LspTest::Uri(Objects)}}}});
+    std::vector<std::pair<int, int>> Ranges;
+    for (const json &Range : Folding["result"])
+        Ranges.emplace_back(Range["startLine"], Range["endLine"]);
+    const std::vector<std::pair<int, int>> Expected = {{1, 10}, {2, 6}, {3, 5}, {7, 9}, {11, 15}, {12, 14}};
+    EXPECT_EQ(Ranges, Expected);
+}
+
+TEST_F(LspFeatures, WorkspaceSymbolsByPartOfTheName)
+{
+    const auto Names = [&](const std::string &Query) {
+        std::vector<std::string> Seen;
+        const json Response = Client.Request("workspace/symbol", json::object({{"query", Query}}));
+        for (const json &Symbol : Response["result"])
+            Seen.push_back(Symbol["containerName"].get<std::string>() + " " + Symbol["name"].get<std::string>());
+        return Seen;
+    };
+    EXPECT_EQ(Names("tank2"), std::vector<std::string>{"Object Tank2"});
+    EXPECT_EQ(Names("TANK"), (std::vector<std::string>{"Object Tank", "Object Tank2", "Weapon TankGun"}));
+    EXPECT_EQ(Names("gun"), (std::vector<std::string>{"Weapon OtherGun", "Weapon TankGun"}));
+    EXPECT_TRUE(Names("nothing").empty());
+}
+
+TEST_F(LspFeatures, CompletionOffersBlockKeywordsAtTheTopLevelAndEndInsideABlock)
+{
+    Client.Notify("textDocument/didChange",
+                  {{"textDocument", {{"uri", LspTest::Uri(Objects)}, {"version", 2}}},
+                   {"contentChanges",
+                    {{{"range", json::parse(R"({"start":{"line":16,"character":0},"end":{"line":16,"character":0}})")},
+                      {"text", "Wea"}}}}});
+    const std::vector<std::string> TopLevel = Labels(Client.At("textDocument/completion", Objects, 16, 3));
+    EXPECT_NE(std::find(TopLevel.begin(), TopLevel.end(), "Weapon"), TopLevel.end());
+    EXPECT_NE(std::find(TopLevel.begin(), TopLevel.end(), "Object"), TopLevel.end());
+    const std::vector<std::string> Inside = Labels(Client.At("textDocument/completion", Objects, 9, 2));
+    EXPECT_NE(std::find(Inside.begin(), Inside.end(), "End"), Inside.end());
+    EXPECT_EQ(std::find(Inside.begin(), Inside.end(), "Object"), Inside.end());
+}
+
+// A line typed into the document; the completion at its end.
+TEST_F(LspFeatures, CompletionKnowsFieldsModulesValuesAndNamesOfTheRightType)
+{
+    const struct
+    {
+        const char *Name;
+        int Line;          // a new line is inserted before this one
+        std::string Typed; // the cursor is at its end
+        std::vector<std::string> Present, Absent;
+    } Cases[] = {
+        {"fields of the object", 7, "  Kind", {"KindOf", "BuildCost", "CommandSet", "End"}, {"DeathWeapon", "Model"}},
+        {"fields of a module", 14, "    Dea", {"DeathWeapon"}, {"KindOf"}},
+        {"fields of a nested block of a draw module", 5, "      Mo", {"Model"}, {"KindOf"}},
+        {"module classes after Behavior =",
+         7,
+         "  Behavior = Slow",
+         {"SlowDeathBehavior", "FireWeaponWhenDeadBehavior"},
+         {"W3DTankDraw"}},
+        {"module classes after Draw =", 7, "  Draw = ", {"W3DTankDraw", "W3DModelDraw"}, {"SlowDeathBehavior"}},
+        {"no class for the module tag", 7, "  Behavior = SlowDeathBehavior Mod", {}, {"SlowDeathBehavior"}},
+        {"enum values", 7, "  EditorSorting = ", {"VEHICLE", "INFANTRY"}, {"Tank"}},
+        {"flag values", 7, "  KindOf = VEHICLE ", {"VEHICLE", "SELECTABLE"}, {}},
+        {"names of the reference's type", 14, "    DeathWeapon = ", {"TankGun", "OtherGun"}, {"Tank", "Tank2"}},
+    };
+    for (const auto &Case : Cases)
+    {
+        LspTest::TClient Fresh;
+        Fresh.Start(Dir.Path());
+        Fresh.Open(Objects, ObjectFile);
+        Fresh.Notify("textDocument/didChange", {{"textDocument", {{"uri", LspTest::Uri(Objects)}, {"version", 2}}},
+                                                {"contentChanges",
+                                                 {{{"range",
+                                                    {{"start", {{"line", Case.Line}, {"character", 0}}},
+                                                     {"end", {{"line", Case.Line}, {"character", 0}}}}},
+                                                   {"text", Case.Typed + "\n"}}}}});
+        const std::vector<std::string> Seen =
+            Labels(Fresh.At("textDocument/completion", Objects, Case.Line, static_cast<int>(Case.Typed.size())));
+        for (const std::string &Label : Case.Present)
+            EXPECT_NE(std::find(Seen.begin(), Seen.end(), Label), Seen.end()) << Case.Name << ": " << Label;
+        for (const std::string &Label : Case.Absent)
+            EXPECT_EQ(std::find(Seen.begin(), Seen.end(), Label), Seen.end()) << Case.Name << ": " << Label;
+    }
+}
+
+TEST_F(LspFeatures, HoverOnAFieldGivesItsKindAndValuesOrTarget)
+{
+    const std::string DeathWeapon = Client.At("textDocument/hover", Objects, 13, 6)["result"]["contents"]["value"];
+    EXPECT_NE(DeathWeapon.find("reference (Weapon)"), std::string::npos) << DeathWeapon;
+    const std::string Model = Client.At("textDocument/hover", Objects, 4, 7)["result"]["contents"]["value"];
+    EXPECT_NE(Model.find("string"), std::string::npos) << Model;
+}
+
+TEST_F(LspFeatures, HoverNamesTheDefinitionsTypeFileAndLine)
+{
+    const json Hover = Client.At("textDocument/hover", Objects, 8, 23);
+    const std::string Text = Hover["result"]["contents"]["value"];
+    EXPECT_NE(Text.find("Weapon **TankGun**"), std::string::npos) << Text;
+    EXPECT_NE(Text.find("Weapon.ini:1"), std::string::npos) << Text;
+    EXPECT_EQ(Hover["result"]["range"]["start"]["character"], 21);
+    EXPECT_TRUE(Client.At("textDocument/hover", Objects, 0, 3)["result"].is_null()) << "a comment";
+}
+
+TEST_F(LspFeatures, DiagnosticsFollowTheNewestTextWithCodesAndRelatedPlaces)
+{
+    const auto Codes = [](const json &Diagnostics) {
+        std::vector<std::string> Seen;
+        for (const json &Diagnostic : Diagnostics)
+            Seen.push_back(Diagnostic["range"]["start"]["line"].dump() + ":" + Diagnostic["code"].get<std::string>());
+        return Seen;
+    };
+    EXPECT_EQ(Client.Diagnostics(Objects), json::array());
+    // Lose the End of the weapon set: the object lacks its End where the next one begins.
+    Client.Notify("textDocument/didChange",
+                  {{"textDocument", {{"uri", LspTest::Uri(Objects)}, {"version", 2}}},
+                   {"contentChanges",
+                    {{{"range", json::parse(R"({"start":{"line":9,"character":0},"end":{"line":10,"character":0}})")},
+                      {"text", ""}}}}});
+    EXPECT_EQ(Codes(Client.Diagnostics(Objects)), std::vector<std::string>{"10:missing-end"});
+    // Put it back: the diagnostic goes.
+    Client.Notify("textDocument/didChange",
+                  {{"textDocument", {{"uri", LspTest::Uri(Objects)}, {"version", 3}}},
+                   {"contentChanges",
+                    {{{"range", json::parse(R"({"start":{"line":9,"character":0},"end":{"line":9,"character":0}})")},
+                      {"text", "  End\n"}}}}});
+    EXPECT_EQ(Client.Diagnostics(Objects), json::array());
+
+    // A file read after Weapon.ini defines TankGun again: the diagnostic points there too.
+    const std::filesystem::path Later = Dir.Path() / "Data/INI/Zz.ini";
+    Client.Open(Later, "Weapon TankGun\nEnd\n");
+    const json Duplicate = Client.Diagnostics(Later);
+    EXPECT_EQ(Codes(Duplicate), std::vector<std::string>{"0:duplicate-definition"}) << Duplicate.dump();
+    ASSERT_EQ(Duplicate.size(), 1u);
+    EXPECT_EQ(Duplicate[0]["range"]["start"]["character"], 7);
+    const json &Related = Duplicate[0]["relatedInformation"];
+    ASSERT_EQ(Related.size(), 1u) << Duplicate.dump();
+    EXPECT_EQ(Related[0]["location"]["uri"], LspTest::Uri(Weapons));
+    EXPECT_EQ(Related[0]["location"]["range"]["start"], json::parse(R"({"line":0,"character":7})"));
+    // References to an undefined weapon have the checker's code.
+    Client.Notify(
+        "textDocument/didChange",
+        {{"textDocument", {{"uri", LspTest::Uri(Later)}, {"version", 2}}},
+         {"contentChanges",
+          {{{"text",
+             "Object Z\n  Behavior = FireWeaponWhenDeadBehavior M\n    DeathWeapon = NoSuchGun\n  End\nEnd\n"}}}}});
+    EXPECT_EQ(Codes(Client.Diagnostics(Later)), std::vector<std::string>{"2:unresolved-reference"});
+}
+
+// The checker counts lines as the editor does (a NUL ends one); the protocol does not.
+TEST_F(LspFeatures, DiagnosticsStandOnTheProtocolsLines)
+{
+    const struct
+    {
+        const char *Name;
+        std::string Text;
+        int Line, Column;
+    } Cases[] = {
+        {"LF", "Weapon A\nEnd\nOjbect B\nEnd\n", 2, 0},
+        {"CR LF", "Weapon A\r\nEnd\r\n  Ojbect B\r\nEnd\r\n", 2, 2},
+        {"lone CR in a comment: a line of its own for both", "Weapon A ; x\ry\nEnd\n Ojbect B\nEnd\n", 3, 1},
+        {"NUL after a break", std::string("Weapon A\r\n\0End\nOjbect B\nEnd\n", 28), 2, 0},
+        {"NUL inside a line", std::string("Weapon A ; x\0y\nEnd\nOjbect B\nEnd\n", 32), 2, 0},
+        {"no break at the end", "Weapon A\nEnd\nOjbect", 2, 0},
+    };
+    for (const auto &Case : Cases)
+    {
+        const std::filesystem::path Path = Dir.Path() / "Data/INI/Lines.ini";
+        Client.Open(Path, LspWireText::ToWire(Case.Text));
+        const json Diagnostics = Client.Diagnostics(Path);
+        ASSERT_EQ(Diagnostics.size(), 1u) << Case.Name << ": " << Diagnostics.dump();
+        EXPECT_EQ(Diagnostics[0]["code"], "unknown-block") << Case.Name;
+        EXPECT_EQ(Diagnostics[0]["range"]["start"]["line"], Case.Line) << Case.Name;
+        EXPECT_EQ(Diagnostics[0]["range"]["start"]["character"], Case.Column) << Case.Name;
+    }
+}
+
+TEST_F(LspFeatures, ChangesPublishOnlyTheNewestTextAfterThePause)
+{
+    LspTest::TClient Slow(std::chrono::seconds(60));
+    Slow.Start(Dir.Path());
+    Slow.Open(Objects, ObjectFile);
+    const auto Publications = [&] {
+        std::vector<long long> Versions;
+        for (const json &Message : Slow.Sent())
+            if (Message.value("method", "") == "textDocument/publishDiagnostics")
+                Versions.push_back(Message["params"]["version"]);
+        return Versions;
+    };
+    EXPECT_EQ(Publications(), std::vector<long long>{1}) << "an opened document is checked at once";
+    for (int Version = 2; Version <= 5; ++Version)
+        Slow.Notify("textDocument/didChange",
+                    {{"textDocument", {{"uri", LspTest::Uri(Objects)}, {"version", Version}}},
+                     {"contentChanges", {{{"text", "Object X" + std::to_string(Version) + "\n"}}}}});
+    EXPECT_EQ(Publications(), std::vector<long long>{1}) << "changes wait for the pause";
+    ASSERT_TRUE(Slow.Server().NextDue().has_value());
+    Slow.Server().Tick(*Slow.Server().NextDue());
+    EXPECT_EQ(Publications(), (std::vector<long long>{1, 5}));
+    EXPECT_EQ(Slow.Diagnostics(Objects)[0]["code"], "missing-end");
+}
+
+TEST_F(LspFeatures, AFileChangedOnDiskIsReadAgain)
+{
+    EXPECT_TRUE(Places(Client.At("textDocument/definition", Objects, 8, 22)["result"]).size() == 1);
+    TestSupport::WriteFileBytes(Weapons, "Weapon OtherGun\nEnd\n");
+    Client.Notify("workspace/didChangeWatchedFiles", {{"changes", {{{"uri", LspTest::Uri(Weapons)}, {"type", 2}}}}});
+    EXPECT_TRUE(Places(Client.At("textDocument/definition", Objects, 8, 22)["result"]).empty());
+    std::filesystem::remove(Weapons);
+    Client.Notify("workspace/didChangeWatchedFiles", {{"changes", {{{"uri", LspTest::Uri(Weapons)}, {"type", 3}}}}});
+    EXPECT_TRUE(Client.Request("workspace/symbol", json::object({{"query", "OtherGun"}}))["result"].empty());
+}
+
+TEST_F(LspFeatures, EveryByteOfTheCodePageComesBackAsItWasRead)
+{
+    std::string Bytes = "Object Caf\xE9\n  ; ";
+    for (int Byte = 1; Byte < 256; ++Byte)
+        if (Byte != '\n' && Byte != '\r')
+            Bytes.push_back(static_cast<char>(Byte));
+    Bytes += "\nEnd\n";
+    const std::filesystem::path Path = Dir.Path() / "Data/INI/Bytes.ini";
+    Client.Open(Path, LspWireText::ToWire(Bytes));
+    EXPECT_EQ(Client.Server().Workspace().Document(LspTest::Uri(Path))->Text.Bytes(), Bytes);
+    // Columns count bytes: the name after "Café" on the End line is found at its byte column.
+    const json Symbols =
+        Client.Request("textDocument/documentSymbol", {{"textDocument", {{"uri", LspTest::Uri(Path)}}}});
+    EXPECT_EQ(Symbols["result"][0]["name"], "Caf\xC3\xA9");
+    EXPECT_EQ(Symbols["result"][0]["range"]["end"], json::parse(R"({"line":2,"character":3})"));
+    // An edit after the 253 bytes of the comment lands at its byte column.
+    Client.Notify(
+        "textDocument/didChange",
+        {{"textDocument", {{"uri", LspTest::Uri(Path)}, {"version", 2}}},
+         {"contentChanges",
+          {{{"range", json::parse(R"({"start":{"line":1,"character":257},"end":{"line":1,"character":257}})")},
+            {"text", "\xE2\x82\xAC"}}}}});
+    std::string Expected = Bytes;
+    Expected.insert(Expected.find("\nEnd"), "\x80");
+    EXPECT_EQ(Client.Server().Workspace().Document(LspTest::Uri(Path))->Text.Bytes(), Expected);
+}
+
+} // namespace
+
+namespace
+{
+
+// A mod opened as the workspace over the game given as a base: the base's definitions
+// answer, and a saved text replaces the document's.
+TEST(LspBase, DefinitionsOfTheBaseAnswerAndSavedTextCounts)
+{
+    TestSupport::TTempDir Dir;
+    std::filesystem::create_directories(Dir.Path() / "game/Data/INI");
+    std::filesystem::create_directories(Dir.Path() / "mod/Data/INI");
+    TestSupport::WriteFileBytes(Dir.Path() / "game/Data/INI/Weapon.ini", "Weapon GameGun\nEnd\n");
+    const std::filesystem::path Mod = Dir.Path() / "mod/Data/INI/Mod.ini";
+    const std::string Text =
+        "Object M\n  Behavior = FireWeaponWhenDeadBehavior T\n    DeathWeapon = GameGun\n  End\nEnd\n";
+    TestSupport::WriteFileBytes(Mod, Text);
+    LspTest::TClient Client;
+    Client.Start(Dir.Path() / "mod", {{"base", {(Dir.Path() / "game").string()}}});
+    Client.Open(Mod, Text);
+    EXPECT_EQ(Client.Diagnostics(Mod), json::array());
+    const json Definition = Client.At("textDocument/definition", Mod, 2, 20);
+    ASSERT_EQ(Definition["result"].size(), 1u) << Definition.dump();
+    EXPECT_EQ(Definition["result"][0]["uri"], LspTest::Uri(Dir.Path() / "game/Data/INI/Weapon.ini"));
+
+    Client.Notify("textDocument/didSave",
+                  {{"textDocument", {{"uri", LspTest::Uri(Mod)}}}, {"text", "Object M\n  Side = x\n"}});
+    EXPECT_EQ(Client.Server().Workspace().Document(LspTest::Uri(Mod))->Text.Bytes(), "Object M\n  Side = x\n");
+    EXPECT_EQ(Client.Diagnostics(Mod)[0]["code"], "missing-end");
+}
+
+} // namespace
