@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 
 namespace
 {
@@ -236,7 +237,8 @@ class TSchemaChecker::TRun
     void TopLevel(const std::vector<TGameWord> &Words)
     {
         const TGameWord &First = Words[0];
-        FTags.clear();
+        if (!FTags.empty())
+            FTags = {}; // clear() would sweep every bucket a large block left behind
         const int Index = FSchema.FindBlock(First.Text);
         if (Index < 0)
         {
@@ -324,15 +326,11 @@ class TSchemaChecker::TRun
         if (Replacing)
             return;
         const TGameWord &Tag = Words[2];
-        for (const auto &[Seen, Line] : FTags)
-            if (Seen == Tag.Text)
-            {
-                Add(Tag, TSeverity::svWarning, TDiagnosticCode::dcDuplicateModuleTag,
-                    "module tag " + Quoted(Tag.Text) + " is already used at line " + std::to_string(Line) +
-                        "; the game keeps both modules, and an override by tag meets the first only");
-                return;
-            }
-        FTags.emplace_back(Tag.Text, Tag.Line);
+        const auto [Seen, New] = FTags.try_emplace(Tag.Text, Tag.Line);
+        if (!New)
+            Add(Tag, TSeverity::svWarning, TDiagnosticCode::dcDuplicateModuleTag,
+                "module tag " + Quoted(Tag.Text) + " is already used at line " + std::to_string(Seen->second) +
+                    "; the game keeps both modules, and an override by tag meets the first only");
     }
 
     void BadValue(const std::vector<TGameWord> &Words, const std::string &Text)
@@ -489,7 +487,7 @@ class TSchemaChecker::TRun
     const TSchema &FSchema;
     TFileFacts &FFacts;
     std::vector<TOpen> FOpen;
-    std::vector<std::pair<std::string_view, int>> FTags; // module tags of the open top-level block
+    std::unordered_map<std::string_view, int> FTags; // module tags of the open top-level block, first line
 };
 
 void TSchemaChecker::Check(std::string_view Text, bool MapOverride, TFileFacts &Facts) const

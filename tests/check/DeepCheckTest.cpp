@@ -301,4 +301,21 @@ TEST(DeepCheck, OverrideFilesAndBaseFiles)
                                         "(first at game.ini:13); the game reads the second into the first"}));
 }
 
+TEST(DeepCheck, ModuleTagsRepeatOnlyWithinOneObject)
+{
+    const TMemoryFile Mod{"mod.ini", "Object Jeep\n"
+                                     "  Body = ActiveBody ModuleTag_01\n  End\n"
+                                     "  Behavior = SlowDeathBehavior ModuleTag_02\n  End\n"
+                                     "End\n"
+                                     "Object Truck\n"
+                                     "  Body = ActiveBody ModuleTag_02\n  End\n"
+                                     "  Behavior = SlowDeathBehavior ModuleTag_01\n  End\n"
+                                     "  Behavior = SlowDeathBehavior ModuleTag_02\n  End\n"
+                                     "End\n"};
+    EXPECT_EQ(Findings(CheckFiles({Mod})),
+              std::vector<std::string>{"mod.ini:12:32: warning [duplicate-module-tag] module tag 'ModuleTag_02' is "
+                                       "already used at line 8; the game keeps both modules, and an override by tag "
+                                       "meets the first only"});
+}
+
 } // namespace
