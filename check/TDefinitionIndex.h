@@ -27,7 +27,7 @@ class TDefinitionIndex
     // changes of the names at most HintComparisons such comparisons are made; references
     // past that come without a hint, so that many undefined names against very many
     // definitions cost linear time.
-    static constexpr std::size_t DefaultHintComparisons = 4'000'000;
+    static constexpr std::size_t DefaultHintComparisons = 1'000'000;
 
     explicit TDefinitionIndex(const TSchema &Schema, std::size_t HintComparisons = DefaultHintComparisons)
         : FSchema(Schema), FHintComparisons(HintComparisons)

@@ -35,7 +35,8 @@ TFileFacts FactsOf(const std::string &Text)
 std::vector<std::string> Resolved(const TDefinitionIndex &Index, int Slot)
 {
     std::vector<TDiagnostic> Out;
-    Index.Resolve(Slot, [](int Other) { return "f" + std::to_string(Other) + ".ini"; }, Out);
+    Index.Resolve(
+        Slot, [](int Other) { return "f" + std::to_string(Other) + ".ini"; }, Out);
     std::vector<std::string> Lines;
     for (const TDiagnostic &Diagnostic : Out)
         Lines.push_back(std::to_string(Diagnostic.Line) + ": " + Diagnostic.Message);
