@@ -54,6 +54,10 @@ struct TOpen
     std::string_view Label;
     bool Replacing;          // inside ReplaceModule: its module keeps a tag of the object it replaces
     bool ModuleBody = false; // a skipped body of a module
+    // The nearest block below with another owner, or -1: a run of blocks of one owner
+    // (AddModule within AddModule...) answers every question alike, so it is passed over
+    // at once.
+    int Below = -1;
 };
 
 } // namespace
@@ -116,7 +120,7 @@ class TSchemaChecker::TRun
                                                                    FChecker.FModuleNestedKeys.end(), First.Text)
                                               : FSchema.IsNestedKeyAnywhere(First.Text);
             if (Opens)
-                FOpen.push_back(TOpen{Skipped, First.Line, First.Column, First.Text, false, Top.ModuleBody});
+                Push(TOpen{Skipped, First.Line, First.Column, First.Text, false, Top.ModuleBody});
             return;
         }
         const int Nested = FSchema.NestedOwner(Top.Owner, First.Text);
@@ -133,8 +137,10 @@ class TSchemaChecker::TRun
         }
         // Not a field here. A field or a key that opens a block in an enclosing block, or a
         // block keyword: the blocks above lack their End.
-        for (std::size_t Enclosing = FOpen.size() - 1; Enclosing-- > 0;)
+        // The blocks of the top's owner do not know it either.
+        for (int Below = Top.Below; Below >= 0; Below = FOpen[static_cast<std::size_t>(Below)].Below)
         {
+            const auto Enclosing = static_cast<std::size_t>(Below);
             const int Owner = FOpen[Enclosing].Owner;
             if (Owner == Skipped)
                 continue;
@@ -186,6 +192,13 @@ class TSchemaChecker::TRun
     }
 
   private:
+    void Push(TOpen Open)
+    {
+        if (!FOpen.empty())
+            Open.Below = FOpen.back().Owner == Open.Owner ? FOpen.back().Below : static_cast<int>(FOpen.size()) - 1;
+        FOpen.push_back(Open);
+    }
+
     void Add(const TGameWord &Word, TSeverity Severity, TDiagnosticCode Code, std::string Message)
     {
         FFacts.Diagnostics.push_back(TDiagnostic{Word.Line, Word.Column,
@@ -244,7 +257,7 @@ class TSchemaChecker::TRun
         {
             Add(First, TSeverity::svError, TDiagnosticCode::dcUnknownBlock,
                 Quoted(First.Text) + " is not a block keyword" + Hint(First.Text, FChecker.FTopLevelKeywords));
-            FOpen.push_back(TOpen{Skipped, First.Line, First.Column, First.Text, false});
+            Push(TOpen{Skipped, First.Line, First.Column, First.Text, false});
             return;
         }
         const TSchemaBlock &Block = FSchema.Block(Index);
@@ -276,7 +289,7 @@ class TSchemaChecker::TRun
         else
             FFacts.Definitions.push_back(Definition);
         if (Block.Form != TBlockForm::bfLine)
-            FOpen.push_back(TOpen{Block.Owner, First.Line, First.Column, First.Text, false});
+            Push(TOpen{Block.Owner, First.Line, First.Column, First.Text, false});
     }
 
     void OpenNested(int Nested, const std::vector<TGameWord> &Words)
@@ -285,7 +298,7 @@ class TSchemaChecker::TRun
         const bool Replacing = FOpen.back().Replacing || First.Text == "ReplaceModule";
         if (Nested != TSchema::NestedModule)
         {
-            FOpen.push_back(TOpen{Nested, First.Line, First.Column, First.Text, Replacing});
+            Push(TOpen{Nested, First.Line, First.Column, First.Text, Replacing});
             return;
         }
         const unsigned Bit = TSchema::ModuleKeyBit(First.Text);
@@ -296,7 +309,7 @@ class TSchemaChecker::TRun
         {
             Add(First, TSeverity::svError, TDiagnosticCode::dcUnknownModule,
                 Quoted(First.Text) + " names no module class");
-            FOpen.push_back(TOpen{Skipped, First.Line, First.Column, First.Text, Replacing, true});
+            Push(TOpen{Skipped, First.Line, First.Column, First.Text, Replacing, true});
             return;
         }
         const TGameWord &Class = Words[1];
@@ -305,7 +318,7 @@ class TSchemaChecker::TRun
         {
             Add(Class, TSeverity::svError, TDiagnosticCode::dcUnknownModule,
                 "unknown module class " + Quoted(Class.Text) + Hint(Class.Text, Classes));
-            FOpen.push_back(TOpen{Skipped, First.Line, First.Column, Class.Text, Replacing, true});
+            Push(TOpen{Skipped, First.Line, First.Column, Class.Text, Replacing, true});
             return;
         }
         if (Bit != 0 && (FSchema.Owner(Module).ModuleKeys & Bit) == 0)
@@ -313,10 +326,10 @@ class TSchemaChecker::TRun
             // Its fields are those of another kind of module: the body is not checked.
             Add(Class, TSeverity::svError, TDiagnosticCode::dcModuleWrongSlot,
                 Quoted(Class.Text) + " is not a " + std::string(First.Text) + " module" + Hint(Class.Text, Classes));
-            FOpen.push_back(TOpen{Skipped, First.Line, First.Column, Class.Text, Replacing, true});
+            Push(TOpen{Skipped, First.Line, First.Column, Class.Text, Replacing, true});
             return;
         }
-        FOpen.push_back(TOpen{Module, First.Line, First.Column, Class.Text, Replacing});
+        Push(TOpen{Module, First.Line, First.Column, Class.Text, Replacing});
         if (Words.size() < 3)
         {
             Add(Class, TSeverity::svError, TDiagnosticCode::dcMissingModuleTag,
