@@ -5,6 +5,7 @@
 //   (100,000 took 25 s);
 // - thousands of modules with distinct tags in one object;
 // - one object name defined thousands of times;
+// - thousands of unknown fields under thousands of unclosed AddModules (20,000 took 14 s);
 // - thousands of undefined names against thousands of definitions ("did you mean").
 // Run: build/bench/bench_check_hostile --benchmark_min_time=0.2
 
@@ -92,6 +93,16 @@ void BM_OneNameDefinedManyTimes(benchmark::State &State)
                          State.range(0), "", [](std::int64_t) { return std::string("Object T\nEnd\n"); }, ""));
 }
 BENCHMARK(BM_OneNameDefinedManyTimes)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_UnknownFieldsUnderManyUnclosedAddModules(benchmark::State &State)
+{
+    const std::int64_t Count = State.range(0);
+    CheckText(State, Repeated(
+                         Count, "Object T\n", [](std::int64_t) { return std::string("  AddModule\n"); }, "") +
+                         Repeated(
+                             Count, "", [](std::int64_t) { return std::string("  Bogus = 1\n"); }, ""));
+}
+BENCHMARK(BM_UnknownFieldsUnderManyUnclosedAddModules)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_UndefinedNamesAgainstManyDefinitions(benchmark::State &State)
 {
