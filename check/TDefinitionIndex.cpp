@@ -13,6 +13,11 @@ std::string Quoted(std::string_view Text)
     return "'" + std::string(Text) + "'";
 }
 
+bool InReadingOrder(const TDefinitionIndex::TEntry &A, const TDefinitionIndex::TEntry &B)
+{
+    return A.Slot != B.Slot ? A.Slot < B.Slot : A.Definition < B.Definition;
+}
+
 } // namespace
 
 std::string TDefinitionIndex::Key(int Type, std::string_view Name, bool Fold)
@@ -28,13 +33,10 @@ std::string TDefinitionIndex::Key(int Type, std::string_view Name, bool Fold)
 
 void TDefinitionIndex::Insert(std::vector<TEntry> &Entries, TEntry Entry)
 {
-    const auto Before = [](const TEntry &A, const TEntry &B) {
-        return A.Slot != B.Slot ? A.Slot < B.Slot : A.Definition < B.Definition;
-    };
-    if (Entries.empty() || Before(Entries.back(), Entry))
+    if (Entries.empty() || InReadingOrder(Entries.back(), Entry))
         Entries.push_back(Entry);
     else
-        Entries.insert(std::upper_bound(Entries.begin(), Entries.end(), Entry, Before), Entry);
+        Entries.insert(std::upper_bound(Entries.begin(), Entries.end(), Entry, InReadingOrder), Entry);
 }
 
 void TDefinitionIndex::Add(int Slot, const TFileFacts &Facts)
@@ -114,6 +116,7 @@ const std::vector<std::string_view> &TDefinitionIndex::NamesOf(int Type) const
             FNames[static_cast<std::size_t>(Definition.Type)].push_back(File.Name(Definition));
         }
         FNamesStale = false;
+        FHintComparisonsLeft = FHintComparisons;
     }
     return FNames[static_cast<std::size_t>(Type)];
 }
@@ -172,7 +175,13 @@ void TDefinitionIndex::Resolve(int Slot, const std::function<std::string(int Slo
         }
         else
         {
-            const std::string Near = NearestName(Name, NamesOf(Reference.Type));
+            const std::vector<std::string_view> &Names = NamesOf(Reference.Type);
+            std::string Near;
+            if (Names.size() <= FHintComparisonsLeft)
+            {
+                FHintComparisonsLeft -= Names.size();
+                Near = NearestName(Name, Names);
+            }
             Diagnostic.Message = "no " + Type.Name + " named " + Quoted(Name) + " is defined" +
                                  (Near.empty() ? std::string() : " (did you mean " + Quoted(Near) + "?)");
         }
@@ -189,10 +198,9 @@ void TDefinitionIndex::Resolve(int Slot, const std::function<std::string(int Slo
         if (Same == nullptr)
             continue;
         const TEntry This{Slot, static_cast<int>(Index)};
-        const auto Found = std::find_if(Same->begin(), Same->end(), [&](const TEntry &Entry) {
-            return Entry.Slot == This.Slot && Entry.Definition == This.Definition;
-        });
-        if (Found == Same->begin() || Found == Same->end())
+        const auto Found = std::lower_bound(Same->begin(), Same->end(), This, InReadingOrder);
+        if (Found == Same->begin() || Found == Same->end() || Found->Slot != This.Slot ||
+            Found->Definition != This.Definition)
             continue;
         const TEntry &Earlier = *(Found - 1);
         const TSchemaBlock &Block = FSchema.Block(Definition.Block);

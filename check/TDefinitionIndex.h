@@ -7,6 +7,7 @@
 #include "TFileFacts.h"
 #include "TSchema.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -22,7 +23,16 @@ class TDefinitionIndex
         int Definition; // index in that file's definitions
     };
 
-    explicit TDefinitionIndex(const TSchema &Schema) : FSchema(Schema) {}
+    // A "did you mean" compares an undefined name with every name of its type. Between two
+    // changes of the names at most HintComparisons such comparisons are made; references
+    // past that come without a hint, so that many undefined names against very many
+    // definitions cost linear time.
+    static constexpr std::size_t DefaultHintComparisons = 1'000'000;
+
+    explicit TDefinitionIndex(const TSchema &Schema, std::size_t HintComparisons = DefaultHintComparisons)
+        : FSchema(Schema), FHintComparisons(HintComparisons)
+    {
+    }
 
     // Adds a file's definitions; Facts must stay alive (and unchanged) while it is in.
     void Add(int Slot, const TFileFacts &Facts);
@@ -51,4 +61,6 @@ class TDefinitionIndex
     // "Did you mean" candidates per type, made when first asked after a change.
     mutable std::vector<std::vector<std::string_view>> FNames;
     mutable bool FNamesStale = true;
+    const std::size_t FHintComparisons;
+    mutable std::size_t FHintComparisonsLeft = 0; // refilled when the names are made
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 
 namespace
 {
@@ -53,6 +54,10 @@ struct TOpen
     std::string_view Label;
     bool Replacing;          // inside ReplaceModule: its module keeps a tag of the object it replaces
     bool ModuleBody = false; // a skipped body of a module
+    // The nearest block below with another owner, or -1: a run of blocks of one owner
+    // (AddModule within AddModule...) answers every question alike, so it is passed over
+    // at once.
+    int Below = -1;
 };
 
 } // namespace
@@ -115,7 +120,7 @@ class TSchemaChecker::TRun
                                                                    FChecker.FModuleNestedKeys.end(), First.Text)
                                               : FSchema.IsNestedKeyAnywhere(First.Text);
             if (Opens)
-                FOpen.push_back(TOpen{Skipped, First.Line, First.Column, First.Text, false, Top.ModuleBody});
+                Push(TOpen{Skipped, First.Line, First.Column, First.Text, false, Top.ModuleBody});
             return;
         }
         const int Nested = FSchema.NestedOwner(Top.Owner, First.Text);
@@ -132,8 +137,10 @@ class TSchemaChecker::TRun
         }
         // Not a field here. A field or a key that opens a block in an enclosing block, or a
         // block keyword: the blocks above lack their End.
-        for (std::size_t Enclosing = FOpen.size() - 1; Enclosing-- > 0;)
+        // The blocks of the top's owner do not know it either.
+        for (int Below = Top.Below; Below >= 0; Below = FOpen[static_cast<std::size_t>(Below)].Below)
         {
+            const auto Enclosing = static_cast<std::size_t>(Below);
             const int Owner = FOpen[Enclosing].Owner;
             if (Owner == Skipped)
                 continue;
@@ -185,6 +192,13 @@ class TSchemaChecker::TRun
     }
 
   private:
+    void Push(TOpen Open)
+    {
+        if (!FOpen.empty())
+            Open.Below = FOpen.back().Owner == Open.Owner ? FOpen.back().Below : static_cast<int>(FOpen.size()) - 1;
+        FOpen.push_back(Open);
+    }
+
     void Add(const TGameWord &Word, TSeverity Severity, TDiagnosticCode Code, std::string Message)
     {
         FFacts.Diagnostics.push_back(TDiagnostic{Word.Line, Word.Column,
@@ -236,13 +250,14 @@ class TSchemaChecker::TRun
     void TopLevel(const std::vector<TGameWord> &Words)
     {
         const TGameWord &First = Words[0];
-        FTags.clear();
+        if (!FTags.empty())
+            FTags = {}; // clear() would sweep every bucket a large block left behind
         const int Index = FSchema.FindBlock(First.Text);
         if (Index < 0)
         {
             Add(First, TSeverity::svError, TDiagnosticCode::dcUnknownBlock,
                 Quoted(First.Text) + " is not a block keyword" + Hint(First.Text, FChecker.FTopLevelKeywords));
-            FOpen.push_back(TOpen{Skipped, First.Line, First.Column, First.Text, false});
+            Push(TOpen{Skipped, First.Line, First.Column, First.Text, false});
             return;
         }
         const TSchemaBlock &Block = FSchema.Block(Index);
@@ -277,7 +292,7 @@ class TSchemaChecker::TRun
         else
             FFacts.Definitions.push_back(Definition);
         if (Block.Form != TBlockForm::bfLine)
-            FOpen.push_back(TOpen{Block.Owner, First.Line, First.Column, First.Text, false});
+            Push(TOpen{Block.Owner, First.Line, First.Column, First.Text, false});
     }
 
     void OpenNested(int Nested, const std::vector<TGameWord> &Words)
@@ -286,7 +301,7 @@ class TSchemaChecker::TRun
         const bool Replacing = FOpen.back().Replacing || First.Text == "ReplaceModule";
         if (Nested != TSchema::NestedModule)
         {
-            FOpen.push_back(TOpen{Nested, First.Line, First.Column, First.Text, Replacing});
+            Push(TOpen{Nested, First.Line, First.Column, First.Text, Replacing});
             return;
         }
         const unsigned Bit = TSchema::ModuleKeyBit(First.Text);
@@ -297,7 +312,7 @@ class TSchemaChecker::TRun
         {
             Add(First, TSeverity::svError, TDiagnosticCode::dcUnknownModule,
                 Quoted(First.Text) + " names no module class");
-            FOpen.push_back(TOpen{Skipped, First.Line, First.Column, First.Text, Replacing, true});
+            Push(TOpen{Skipped, First.Line, First.Column, First.Text, Replacing, true});
             return;
         }
         const TGameWord &Class = Words[1];
@@ -306,7 +321,7 @@ class TSchemaChecker::TRun
         {
             Add(Class, TSeverity::svError, TDiagnosticCode::dcUnknownModule,
                 "unknown module class " + Quoted(Class.Text) + Hint(Class.Text, Classes));
-            FOpen.push_back(TOpen{Skipped, First.Line, First.Column, Class.Text, Replacing, true});
+            Push(TOpen{Skipped, First.Line, First.Column, Class.Text, Replacing, true});
             return;
         }
         if (Bit != 0 && (FSchema.Owner(Module).ModuleKeys & Bit) == 0)
@@ -314,10 +329,10 @@ class TSchemaChecker::TRun
             // Its fields are those of another kind of module: the body is not checked.
             Add(Class, TSeverity::svError, TDiagnosticCode::dcModuleWrongSlot,
                 Quoted(Class.Text) + " is not a " + std::string(First.Text) + " module" + Hint(Class.Text, Classes));
-            FOpen.push_back(TOpen{Skipped, First.Line, First.Column, Class.Text, Replacing, true});
+            Push(TOpen{Skipped, First.Line, First.Column, Class.Text, Replacing, true});
             return;
         }
-        FOpen.push_back(TOpen{Module, First.Line, First.Column, Class.Text, Replacing});
+        Push(TOpen{Module, First.Line, First.Column, Class.Text, Replacing});
         if (Words.size() < 3)
         {
             Add(Class, TSeverity::svError, TDiagnosticCode::dcMissingModuleTag,
@@ -327,15 +342,11 @@ class TSchemaChecker::TRun
         if (Replacing)
             return;
         const TGameWord &Tag = Words[2];
-        for (const auto &[Seen, Line] : FTags)
-            if (Seen == Tag.Text)
-            {
-                Add(Tag, TSeverity::svWarning, TDiagnosticCode::dcDuplicateModuleTag,
-                    "module tag " + Quoted(Tag.Text) + " is already used at line " + std::to_string(Line) +
-                        "; the game keeps both modules, and an override by tag meets the first only");
-                return;
-            }
-        FTags.emplace_back(Tag.Text, Tag.Line);
+        const auto [Seen, New] = FTags.try_emplace(Tag.Text, Tag.Line);
+        if (!New)
+            Add(Tag, TSeverity::svWarning, TDiagnosticCode::dcDuplicateModuleTag,
+                "module tag " + Quoted(Tag.Text) + " is already used at line " + std::to_string(Seen->second) +
+                    "; the game keeps both modules, and an override by tag meets the first only");
     }
 
     void BadValue(const std::vector<TGameWord> &Words, const std::string &Text)
@@ -493,8 +504,8 @@ class TSchemaChecker::TRun
     const TSchema &FSchema;
     TFileFacts &FFacts;
     std::vector<TOpen> FOpen;
-    std::vector<std::pair<std::string_view, int>> FTags;
-    bool FAtOnce = false; // the field being read looks its names up at once // module tags of the open top-level block
+    std::unordered_map<std::string_view, int> FTags; // module tags of the open top-level block, first line
+    bool FAtOnce = false;                            // the field being read looks its names up at once
 };
 
 void TSchemaChecker::Check(std::string_view Text, bool MapOverride, TFileFacts &Facts) const

@@ -365,4 +365,50 @@ TEST(DeepCheck, OneFileIsCheckedAgainAndResolvedAgainstTheOthers)
     EXPECT_EQ(Objects.Definitions[static_cast<std::size_t>(Tank->front().Definition)].Column, 8);
 }
 
+TEST(DeepCheck, ModuleTagsRepeatOnlyWithinOneObject)
+{
+    const TMemoryFile Mod{"mod.ini", "Object Jeep\n"
+                                     "  Body = ActiveBody ModuleTag_01\n  End\n"
+                                     "  Behavior = SlowDeathBehavior ModuleTag_02\n  End\n"
+                                     "End\n"
+                                     "Object Truck\n"
+                                     "  Body = ActiveBody ModuleTag_02\n  End\n"
+                                     "  Behavior = SlowDeathBehavior ModuleTag_01\n  End\n"
+                                     "  Behavior = SlowDeathBehavior ModuleTag_02\n  End\n"
+                                     "End\n"};
+    EXPECT_EQ(Findings(CheckFiles({Mod})),
+              std::vector<std::string>{"mod.ini:12:32: warning [duplicate-module-tag] module tag 'ModuleTag_02' is "
+                                       "already used at line 8; the game keeps both modules, and an override by tag "
+                                       "meets the first only"});
+}
+
+TEST(DeepCheck, AFieldOfAnEnclosingBlockClosesOnlyTheBlocksAboveTheInnermostOneThatKnowsIt)
+{
+    // Object within Object (AddModule): BuildCost belongs to the inner AddModule, whose End
+    // then closes it; the outer ones and the Object still take their Ends.
+    const TMemoryFile Mod{"mod.ini", "Object T\n"
+                                     "  AddModule\n"
+                                     "    AddModule\n"
+                                     "      Body = ActiveBody B\n"
+                                     "        BuildCost = 5\n"
+                                     "      End\n"
+                                     "    End\n"
+                                     "  End\n"
+                                     "End\n"
+                                     "Object U\n"
+                                     "  AddModule\n"
+                                     "    AddModule\n"
+                                     "      Body = ActiveBody B\n"
+                                     "      End\n"
+                                     "    Bogus = 1\n"
+                                     "    End\n"
+                                     "  End\n"
+                                     "End\n"};
+    EXPECT_EQ(Findings(CheckFiles({Mod})),
+              (std::vector<std::string>{
+                  "mod.ini:5:9: error [missing-end] 'ActiveBody' opened at line 4 lacks its End before 'BuildCost'",
+                  "mod.ini:9:1: error [stray-end] End with no open block",
+                  "mod.ini:15:5: error [unknown-field] unknown field 'Bogus' in 'AddModule'"}));
+}
+
 } // namespace
