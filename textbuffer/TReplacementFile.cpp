@@ -1,5 +1,7 @@
 #include "TReplacementFile.h"
 
+#include "PathParts.h"
+
 #include "Exceptions.h"
 #include "ExtendedAttributes.h"
 #include "TemporaryNames.h"
@@ -21,15 +23,7 @@ std::function<void()> TReplacementFile::AfterInPlaceStep;
 namespace
 {
 
-std::string DirectoryOf(const std::string &Path)
-{
-    const std::size_t Slash = Path.rfind('/');
-    if (Slash == std::string::npos)
-        return ".";
-    if (Slash == 0)
-        return "/";
-    return Path.substr(0, Slash);
-}
+using PathParts::DirectoryOf;
 
 // The descriptor a path names without being a file of its own: /dev/stdout, /dev/fd/N,
 // /proc/self/fd/N and the like; -1 for any other path.

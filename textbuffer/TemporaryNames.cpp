@@ -1,5 +1,7 @@
 #include "TemporaryNames.h"
 
+#include "PathParts.h"
+
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -13,23 +15,9 @@
 namespace
 {
 
-constexpr std::size_t LongestFileName = 255;
-
-std::string DirectoryOf(const std::string &Path)
-{
-    const std::size_t Slash = Path.rfind('/');
-    if (Slash == std::string::npos)
-        return ".";
-    if (Slash == 0)
-        return "/";
-    return Path.substr(0, Slash);
-}
-
-std::string BaseNameOf(const std::string &Path)
-{
-    const std::size_t Slash = Path.rfind('/');
-    return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
-}
+using PathParts::BaseNameOf;
+using PathParts::DirectoryOf;
+using PathParts::LongestFileName;
 
 // Reads a run of at least one digit of the base (10 or 16) at Position, then the dot
 // that ends it; false when there is none.
