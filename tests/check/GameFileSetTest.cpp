@@ -340,8 +340,12 @@ TEST(GameFileSetCorpus, ModOverGameReadsEachGamePathOnceInTheTablesOrder)
     }
     // Every game file the mod also has is read from the mod.
     for (const TGameFile &File : Set.Files())
+    {
         if (!File.Checked)
+        {
             EXPECT_EQ(ModPaths.count(TGameFileTable::Key(File.GamePath)), 0u) << File.ShownPath;
+        }
+    }
     EXPECT_EQ(ModPaths.size(), 502u);
     // In the order of their shown paths (bytes).
     const std::vector<std::string> ExpectedNotRead = {
