@@ -337,11 +337,17 @@ class TSearchReplaceCall
     {
         const std::string_view Text = FControl.Lines().Get(Line - 1);
         const int Limit = MatchesToCollect(Line, Text.size());
+        // The refusal comes when the line is rebuilt, as for any line that passes. A line
+        // long enough to pass has its matches counted first, so that none is kept.
+        Out.Line = Line;
+        Out.Found.clear();
+        Out.TooLong = Limit != std::numeric_limits<int>::max() && Text.size() / FSearch.size() >= std::size_t(Limit) &&
+                      FEngine.CountUpTo(Text, Limit) >= Limit;
+        if (Out.TooLong)
+            return true;
         const int Matches = FEngine.FindAllUpTo(Text, Limit);
         if (Matches == 0)
             return false;
-        // The refusal comes when the line is rebuilt, as for any line that passes.
-        Out.TooLong = Matches >= Limit && Limit != std::numeric_limits<int>::max();
         // In a forward search the area's last line moves the area's end with each
         // replacement, which keeps it at the same character of the original text.
         const bool EndMoves = !FBackwards && FArea.Shape != TAreaShape::asColumn && Line == FArea.End.Y;

@@ -44,6 +44,7 @@ class TTextSearch : public TTextSearchCustom
     void SetOptions(TSearchOptions Value) override;
     int FindAll(std::string_view Text) override;
     int FindAllUpTo(std::string_view Text, int MaxResults) override;
+    int CountUpTo(std::string_view Text, int MaxCount) override;
     // AEditor must implement TSelTextTarget (the editor control does).
     void Replace(const std::string &AReplace, TObject *AEditor) override;
 
@@ -97,7 +98,13 @@ class TTextSearch : public TTextSearchCustom
     // begin before NextStart, which moves past each match taken.
     // False once FResultLimit matches are collected.
     bool TakeCandidates(const unsigned char *Text, int Length, int Base, unsigned Mask, int &NextStart);
-    bool ResultsFull() const { return FResults.size() >= FResultLimit; }
+    bool ResultsFull() const { return FFound >= FResultLimit; }
+    void AddResult(int Position)
+    {
+        ++FFound;
+        if (FKeepResults)
+            FResults.push_back(Position);
+    }
     // The scan of Next over the windows that begin at FirstWindow or later.
     template <bool Sensitive> void ScanWindowsFrom(const unsigned char *Text, int Length, int FirstWindow);
     // Leaves the scan state as a finished FindFirst/Next scan of the text would.
@@ -115,6 +122,8 @@ class TTextSearch : public TTextSearchCustom
     bool FWholeWordOnly = false;
     std::vector<int> FResults;
     std::size_t FResultLimit = 0; // of the FindAll running
+    std::size_t FFound = 0;       // its matches so far
+    bool FKeepResults = true;     // false: only counted
     bool FShiftReady = false;
 
     // The comparison form of this engine's case setting and the delimiter table.

@@ -25,6 +25,9 @@ class TTextSearchCustom : public TComponent
     // nor kept. A caller that only needs to know whether there are more than N matches
     // asks for N + 1.
     virtual int FindAllUpTo(std::string_view Text, int MaxResults) = 0;
+    // The number FindAllUpTo would return, without keeping the matches (none is left
+    // to GetResult).
+    virtual int CountUpTo(std::string_view Text, int MaxCount) = 0;
     // Has the editor (an editor control) replace its selected text with AReplace as one
     // undoable change.
     virtual void Replace(const std::string &AReplace, TObject *AEditor) = 0;

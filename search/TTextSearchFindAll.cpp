@@ -81,9 +81,18 @@ int TTextSearch::FindAll(std::string_view Text)
     return FindAllUpTo(Text, std::numeric_limits<int>::max());
 }
 
+int TTextSearch::CountUpTo(std::string_view Text, int MaxCount)
+{
+    FKeepResults = false;
+    const int Count = FindAllUpTo(Text, MaxCount);
+    FKeepResults = true;
+    return Count;
+}
+
 int TTextSearch::FindAllUpTo(std::string_view Text, int MaxResults)
 {
     FResults.clear();
+    FFound = 0;
     if (MaxResults <= 0)
         return 0;
     FResultLimit = static_cast<std::size_t>(MaxResults);
@@ -108,8 +117,8 @@ int TTextSearch::FindAllUpTo(std::string_view Text, int MaxResults)
 int TTextSearch::FindAllWithScan(std::string_view Text)
 {
     for (int Position = FindFirst(Text); Position > 0 && !ResultsFull(); Position = Next())
-        FResults.push_back(Position);
-    return static_cast<int>(FResults.size());
+        AddResult(Position);
+    return static_cast<int>(FFound);
 }
 
 int TTextSearch::FinishFindAll(const unsigned char *Text, int Length)
@@ -118,7 +127,7 @@ int TTextSearch::FinishFindAll(const unsigned char *Text, int Length)
     FTextStart = Text;
     FTextEnd = Text + Length;
     FRun = Length;
-    return static_cast<int>(FResults.size());
+    return static_cast<int>(FFound);
 }
 
 inline bool TTextSearch::TakeCandidates(const unsigned char *Text, int Length, int Base, unsigned Mask, int &NextStart)
@@ -131,7 +140,7 @@ inline bool TTextSearch::TakeCandidates(const unsigned char *Text, int Length, i
             continue;
         if (EqualsPatternAt(Text, Start) && (!FWholeWordOnly || IsWholeWordAt(Text, Length, Start)))
         {
-            FResults.push_back(Start + 1);
+            AddResult(Start + 1);
             NextStart = Start + FPatternLength;
             if (ResultsFull())
                 return false;
@@ -161,7 +170,7 @@ template <bool Sensitive> void TTextSearch::ScanWindowsFrom(const unsigned char 
             ++I;
         if (I == M && (!FWholeWordOnly || IsWholeWordAt(Text, Length, Run - M + 1)))
         {
-            FResults.push_back(Run - M + 2);
+            AddResult(Run - M + 2);
             if (ResultsFull())
                 return;
             Run += M;
