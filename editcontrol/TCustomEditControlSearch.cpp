@@ -23,6 +23,7 @@
 #include "TTextSearchCustom.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -299,12 +300,52 @@ class TSearchReplaceCall
         int Line = 0;
         int PatternLength = 0;
         std::vector<int> Found;
+        // More matches than the line has room for: the collecting stopped there.
+        bool TooLong = false;
     };
+
+    // Whether the area takes every match of Line, whose text is Length bytes long.
+    bool AreaTakesWholeLine(int Line, std::size_t Length) const
+    {
+        switch (FArea.Shape)
+        {
+        case TAreaShape::asLine:
+            return true;
+        case TAreaShape::asColumn:
+            return false;
+        case TAreaShape::asStream:
+            break;
+        }
+        return (Line != FArea.Start.Y || FArea.Start.X <= 1) &&
+               (Line != FArea.End.Y || static_cast<std::size_t>(FArea.End.X) > Length);
+    }
+
+    // The most matches worth collecting in Line: where every match is taken and each
+    // lengthens the line, one more than fit, which is enough to refuse the line.
+    int MatchesToCollect(int Line, std::size_t Length) const
+    {
+        constexpr int All = std::numeric_limits<int>::max();
+        if (FReplaceText.size() <= FSearch.size() || !AreaTakesWholeLine(Line, Length))
+            return All;
+        const std::size_t Room = Length < TextLimits::MaxLineBytes ? TextLimits::MaxLineBytes - Length : 0;
+        const std::size_t Fitting = Room / (FReplaceText.size() - FSearch.size());
+        return Fitting < static_cast<std::size_t>(All) ? static_cast<int>(Fitting) + 1 : All;
+    }
 
     // False when the area takes no match of Line.
     bool TakeMatches(int Line, TTakenMatches &Out)
     {
-        const int Matches = FEngine.FindAll(FControl.Lines().Get(Line - 1));
+        const std::string_view Text = FControl.Lines().Get(Line - 1);
+        const int Limit = MatchesToCollect(Line, Text.size());
+        // The refusal comes when the line is rebuilt, as for any line that passes. A line
+        // long enough to pass has its matches counted first, so that none is kept.
+        Out.Line = Line;
+        Out.Found.clear();
+        Out.TooLong = Limit != std::numeric_limits<int>::max() && Text.size() / FSearch.size() >= std::size_t(Limit) &&
+                      FEngine.CountUpTo(Text, Limit) >= Limit;
+        if (Out.TooLong)
+            return true;
+        const int Matches = FEngine.FindAllUpTo(Text, Limit);
         if (Matches == 0)
             return false;
         // In a forward search the area's last line moves the area's end with each
@@ -339,6 +380,8 @@ class TSearchReplaceCall
     // pass the limit.
     std::string RebuiltText(const TTakenMatches &Taken, std::size_t Skip) const
     {
+        if (Taken.TooLong)
+            throw EditedLineTooLongError(Taken.Line);
         const std::string_view Text = FControl.Lines().Get(Taken.Line - 1);
         const auto PatternLength = static_cast<std::size_t>(Taken.PatternLength);
         const std::size_t Replaced = Taken.Found.size() - (Skip < Taken.Found.size() ? 1 : 0);
@@ -373,6 +416,8 @@ class TSearchReplaceCall
     // the view end as after replacing match by match.
     void FinishLastLine(const TTakenMatches &Taken)
     {
+        if (Taken.TooLong)
+            throw EditedLineTooLongError(Taken.Line);
         const std::size_t LastTaken = FBackwards ? 0 : Taken.Found.size() - 1;
         const int Found = Taken.Found[LastTaken];
         const int ReplaceLength = static_cast<int>(FReplaceText.size());

@@ -43,6 +43,8 @@ class TTextSearch : public TTextSearchCustom
     // Reads ssoMatchCase and ssoWholeWord; ignores the rest.
     void SetOptions(TSearchOptions Value) override;
     int FindAll(std::string_view Text) override;
+    int FindAllUpTo(std::string_view Text, int MaxResults) override;
+    int CountUpTo(std::string_view Text, int MaxCount) override;
     // AEditor must implement TSelTextTarget (the editor control does).
     void Replace(const std::string &AReplace, TObject *AEditor) override;
 
@@ -94,7 +96,15 @@ class TTextSearch : public TTextSearchCustom
     int FindAllWithAvx512(const unsigned char *Text, int Length);
     // Collects the matches among the candidate windows Base + bit of Mask; none may
     // begin before NextStart, which moves past each match taken.
-    void TakeCandidates(const unsigned char *Text, int Length, int Base, unsigned Mask, int &NextStart);
+    // False once FResultLimit matches are collected.
+    bool TakeCandidates(const unsigned char *Text, int Length, int Base, unsigned Mask, int &NextStart);
+    bool ResultsFull() const { return FFound >= FResultLimit; }
+    void AddResult(int Position)
+    {
+        ++FFound;
+        if (FKeepResults)
+            FResults.push_back(Position);
+    }
     // The scan of Next over the windows that begin at FirstWindow or later.
     template <bool Sensitive> void ScanWindowsFrom(const unsigned char *Text, int Length, int FirstWindow);
     // Leaves the scan state as a finished FindFirst/Next scan of the text would.
@@ -111,6 +121,9 @@ class TTextSearch : public TTextSearchCustom
     bool FSensitive = false;
     bool FWholeWordOnly = false;
     std::vector<int> FResults;
+    std::size_t FResultLimit = 0; // of the FindAll running
+    std::size_t FFound = 0;       // its matches so far
+    bool FKeepResults = true;     // false: only counted
     bool FShiftReady = false;
 
     // The comparison form of this engine's case setting and the delimiter table.

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -77,7 +78,24 @@ void TTextSearch::SetCandidateFilter(TCandidateFilter Value)
 
 int TTextSearch::FindAll(std::string_view Text)
 {
+    return FindAllUpTo(Text, std::numeric_limits<int>::max());
+}
+
+int TTextSearch::CountUpTo(std::string_view Text, int MaxCount)
+{
+    FKeepResults = false;
+    const int Count = FindAllUpTo(Text, MaxCount);
+    FKeepResults = true;
+    return Count;
+}
+
+int TTextSearch::FindAllUpTo(std::string_view Text, int MaxResults)
+{
     FResults.clear();
+    FFound = 0;
+    if (MaxResults <= 0)
+        return 0;
+    FResultLimit = static_cast<std::size_t>(MaxResults);
     if (!FShiftReady)
         InitShiftTable();
     if (!FEndBytesReady || Text.size() < static_cast<std::size_t>(FPatternLength))
@@ -98,9 +116,9 @@ int TTextSearch::FindAll(std::string_view Text)
 
 int TTextSearch::FindAllWithScan(std::string_view Text)
 {
-    for (int Position = FindFirst(Text); Position > 0; Position = Next())
-        FResults.push_back(Position);
-    return static_cast<int>(FResults.size());
+    for (int Position = FindFirst(Text); Position > 0 && !ResultsFull(); Position = Next())
+        AddResult(Position);
+    return static_cast<int>(FFound);
 }
 
 int TTextSearch::FinishFindAll(const unsigned char *Text, int Length)
@@ -109,10 +127,10 @@ int TTextSearch::FinishFindAll(const unsigned char *Text, int Length)
     FTextStart = Text;
     FTextEnd = Text + Length;
     FRun = Length;
-    return static_cast<int>(FResults.size());
+    return static_cast<int>(FFound);
 }
 
-inline void TTextSearch::TakeCandidates(const unsigned char *Text, int Length, int Base, unsigned Mask, int &NextStart)
+inline bool TTextSearch::TakeCandidates(const unsigned char *Text, int Length, int Base, unsigned Mask, int &NextStart)
 {
     while (Mask != 0)
     {
@@ -122,10 +140,13 @@ inline void TTextSearch::TakeCandidates(const unsigned char *Text, int Length, i
             continue;
         if (EqualsPatternAt(Text, Start) && (!FWholeWordOnly || IsWholeWordAt(Text, Length, Start)))
         {
-            FResults.push_back(Start + 1);
+            AddResult(Start + 1);
             NextStart = Start + FPatternLength;
+            if (ResultsFull())
+                return false;
         }
     }
+    return true;
 }
 
 template <bool Sensitive> void TTextSearch::ScanWindowsFrom(const unsigned char *Text, int Length, int FirstWindow)
@@ -149,7 +170,9 @@ template <bool Sensitive> void TTextSearch::ScanWindowsFrom(const unsigned char 
             ++I;
         if (I == M && (!FWholeWordOnly || IsWholeWordAt(Text, Length, Run - M + 1)))
         {
-            FResults.push_back(Run - M + 2);
+            AddResult(Run - M + 2);
+            if (ResultsFull())
+                return;
             Run += M;
             continue;
         }
@@ -189,7 +212,8 @@ int TTextSearch::FindAllWithSse2(const unsigned char *Text, int Length)
         const __m128i StartHits = _mm_or_si128(_mm_cmpeq_epi8(Starts, First0), _mm_cmpeq_epi8(Starts, First1));
         const __m128i EndHits = _mm_or_si128(_mm_cmpeq_epi8(Ends, Last0), _mm_cmpeq_epi8(Ends, Last1));
         const auto Mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(StartHits, EndHits)));
-        TakeCandidates(Text, Length, Base, Mask, NextStart);
+        if (!TakeCandidates(Text, Length, Base, Mask, NextStart))
+            break;
         Base = std::max(Base + Sse2Windows, NextStart);
     }
     return FinishFindAll(Text, Length);
@@ -216,7 +240,8 @@ __attribute__((target("avx512bw,avx512vl"))) int TTextSearch::FindAllWithAvx512(
         const __m256i Ends = _mm256_maskz_loadu_epi8(Wanted, Text + Base + M - 1);
         const __mmask32 StartHits = _mm256_cmpeq_epi8_mask(Starts, First0) | _mm256_cmpeq_epi8_mask(Starts, First1);
         const __mmask32 EndHits = _mm256_cmpeq_epi8_mask(Ends, Last0) | _mm256_cmpeq_epi8_mask(Ends, Last1);
-        TakeCandidates(Text, Length, Base, StartHits & EndHits & Wanted, NextStart);
+        if (!TakeCandidates(Text, Length, Base, StartHits & EndHits & Wanted, NextStart))
+            break;
         Base = std::max(Base + Avx512Windows, NextStart);
     }
     return FinishFindAll(Text, Length);

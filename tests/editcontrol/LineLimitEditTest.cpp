@@ -137,6 +137,88 @@ TEST(LineLimitEdit, EditsPastTheLimitAreRefusedWithTheTextUnchanged)
     }
 }
 
+struct TReplaceLimitCase
+{
+    const char *Name;
+    std::string Line;
+    const char *Search;
+    const char *Replacement;
+    TSearchOptions Options;
+    int SelFrom; // the selected columns of the line; equal: nothing selected
+    int SelTo;
+    bool Refused;
+};
+
+// The new length is known from the number of matches, so a replace-all is refused as
+// soon as the matches found pass it, before the line's every match is collected: a
+// line of the limit's size with a one-byte pattern would otherwise hold millions.
+TEST(LineLimitEdit, ReplaceAllIsRefusedWithoutCollectingEveryMatch)
+{
+    REQUIRE_LOWERED(TextLimits::MaxLineBytes);
+    const std::size_t Max = TextLimits::MaxLineBytes;
+    const int L = static_cast<int>(Max);
+    // 1000 matches of "a" after a prefix, so that doubling each gives Max + Delta bytes
+    // (Delta 1000: a full line).
+    const auto Doubled = [Max](int Delta) { return std::string(Max - 2000 + Delta, 'x') + std::string(1000, 'a'); };
+    const TSearchOptions All{ssoReplaceAll, ssoEntireScope};
+    const TSearchOptions Back{ssoReplaceAll, ssoEntireScope, ssoBackwards};
+    const TSearchOptions Selected{ssoReplaceAll, ssoSelectedOnly};
+    const std::vector<TReplaceLimitCase> Cases = {
+        {"growing to one byte under the limit", Doubled(-1), "a", "aa", All, 1, 1, false},
+        {"growing to exactly the limit", Doubled(0), "a", "aa", All, 1, 1, false},
+        {"growing to one byte over the limit", Doubled(1), "a", "aa", All, 1, 1, true},
+        {"growing to one byte over, backwards", Doubled(1), "a", "aa", Back, 1, 1, true},
+        {"a match in every byte of a nearly full line", std::string(Max - 1, 'a'), "a", "aa", All, 1, 1, true},
+        {"the same backwards", std::string(Max - 1, 'a'), "a", "aaaaaaaa", Back, 1, 1, true},
+        {"shrinking a full line", Doubled(1000), "aa", "a", All, 1, 1, false},
+        {"same length on a full line", Doubled(1000), "a", "b", All, 1, 1, false},
+        // More matches lie before the selection than the line has room for; the five
+        // inside fit.
+        {"growing inside a selection at the end of a long line", Doubled(990), "a", "aa", Selected, L - 14, L - 9,
+         false},
+        {"growing inside a selection past the limit", Doubled(990), "a", "aa", Selected, L - 24, L - 9, true},
+    };
+    for (const TReplaceLimitCase &Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        TTextSearch Engine;
+        TCustomEditControl Control;
+        Control.SetSearchEngine(&Engine);
+        SetRows(Control, {Case.Line});
+        if (Case.SelFrom != Case.SelTo)
+            Select(Control, TPoint{Case.SelFrom, 1}, TPoint{Case.SelTo, 1});
+        const std::string Search = Case.Search;
+        const std::string Replacement = Case.Replacement;
+        const std::size_t Grows = Replacement.size() - Search.size();
+        if (!Case.Refused)
+        {
+            EXPECT_NO_THROW(Control.SearchReplace(Search, Replacement, Case.Options));
+            EXPECT_TRUE(Control.GetModified());
+            EXPECT_LE(Control.Lines().Get(0).size(), Max);
+            EXPECT_NE(Control.Lines().Get(0), Case.Line);
+            continue;
+        }
+        try
+        {
+            Control.SearchReplace(Search, Replacement, Case.Options);
+            ADD_FAILURE() << "the replace went through";
+        }
+        catch (const ETextLimit &Error)
+        {
+            EXPECT_EQ(Error.Message(), "Line 1 would be longer than " + std::to_string(Max) + " bytes");
+        }
+        EXPECT_EQ(Control.Lines().Get(0), Case.Line);
+        EXPECT_FALSE(Control.GetModified());
+        // Where the area takes the whole line: the matches that fit and the first that
+        // does not, no more.
+        if (Case.SelFrom == Case.SelTo)
+        {
+            const std::size_t Fitting = (Max - Case.Line.size()) / Grows;
+            EXPECT_LE(static_cast<std::size_t>(Engine.GetResultCount()), Fitting + 1);
+        }
+    }
+}
+
 TEST(LineLimitEdit, PastingMoreRowsThanTheLimitIsRefused)
 {
     REQUIRE_LOWERED(TextLimits::MaxLineCount);

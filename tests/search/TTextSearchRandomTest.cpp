@@ -139,6 +139,12 @@ TEST(TextSearchAgainstPlainSearch, IdenticalMatchListsOnRandomLines)
                     ASSERT_EQ(Found, Expected)
                         << "line '" << Line << "' pattern '" << Pattern << "' case " << Settings.MatchCase << " whole "
                         << Settings.WholeWord << " filter " << static_cast<int>(Engine->GetCandidateFilter());
+                    // A bounded search gives the first matches, and stops there.
+                    const int Limit = Round % (static_cast<int>(Expected.size()) + 1);
+                    ASSERT_EQ(Engine->FindAllUpTo(View, Limit), Limit);
+                    for (int I = 0; I < Limit; ++I)
+                        ASSERT_EQ(Engine->GetResult(I), Expected[static_cast<std::size_t>(I)])
+                            << "line '" << Line << "' pattern '" << Pattern << "' limit " << Limit;
                 }
                 std::vector<int> Scanned;
                 for (int P = Engines[0]->FindFirst(View); P > 0; P = Engines[0]->Next())
