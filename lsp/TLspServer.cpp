@@ -263,6 +263,7 @@ json TLspServer::Initialize(const json &Params)
     const auto Options = Params.find("initializationOptions");
     std::string TablePath = FOptions.BlockTablePath;
     std::string SchemaPath = FOptions.SchemaPath;
+    std::string GameFilesPath = FOptions.GameFilesPath;
     if (Options != Params.end() && Options->is_object())
     {
         if (const auto Base = Options->find("base"); Base != Options->end())
@@ -277,6 +278,8 @@ json TLspServer::Initialize(const json &Params)
             TablePath = Blocks->get<std::string>();
         if (const auto Schema = Options->find("schema"); Schema != Options->end() && Schema->is_string())
             SchemaPath = Schema->get<std::string>();
+        if (const auto Files = Options->find("gameFiles"); Files != Options->end() && Files->is_string())
+            GameFilesPath = Files->get<std::string>();
     }
     if (const auto Folders = Params.find("workspaceFolders"); Folders != Params.end() && Folders->is_array())
         for (const json &Folder : *Folders)
@@ -312,10 +315,37 @@ json TLspServer::Initialize(const json &Params)
         Tables = std::move(Loaded);
     }
     FWorkspace.SetTables(std::move(Tables));
-    // Bases first: their files come before the workspace's in the index, as in the game.
-    std::vector<std::string> All = FBases;
-    All.insert(All.end(), FRoots.begin(), FRoots.end());
-    const std::size_t Files = FWorkspace.IndexFolders(All);
+    if (GameFilesPath.empty())
+    {
+        GameFilesPath = TGameFileTable::PathBesideExecutable();
+        std::error_code Missing;
+        if (!GameFilesPath.empty() && !std::filesystem::is_regular_file(GameFilesPath, Missing))
+            GameFilesPath.clear();
+    }
+    std::size_t Files = 0;
+    if (GameFilesPath.empty())
+    {
+        Log("no game file table: every INI file is read");
+        // Bases first: their files come before the workspace's in the index, as in the game.
+        std::vector<std::string> All = FBases;
+        All.insert(All.end(), FRoots.begin(), FRoots.end());
+        Files = FWorkspace.IndexFolders(All);
+    }
+    else
+    {
+        TGameFileTable GameFiles;
+        std::string Error;
+        try
+        {
+            GameFiles.LoadFromFile(GameFilesPath);
+        }
+        catch (const EGameFileTable &Failure)
+        {
+            throw TLspRequestError(LspErrorCode::RequestFailed, "game file table: " + Failure.Message());
+        }
+        if (!FWorkspace.IndexGameFiles(GameFiles, FBases, FRoots, Files, Error))
+            throw TLspRequestError(LspErrorCode::RequestFailed, Error);
+    }
     Log("indexed " + std::to_string(Files) + " files");
     FState = TState::ssRunning;
 

@@ -27,6 +27,9 @@ struct TLspServerOptions
     // Tables loaded already (shared by many servers); the paths are then not read.
     std::shared_ptr<const TLspTables> Tables;
     std::chrono::milliseconds Debounce{150}; // between a change and its diagnostics
+    // The table of the files the game reads; "" : beside the executable, and without one
+    // there every INI file is read.
+    std::string GameFilesPath;
 };
 
 class TLspServer

@@ -2,9 +2,12 @@
 
 #include "DefinitionName.h"
 #include "IniFileList.h"
+#include "TDiagnostic.h"
 #include "TFileReader.h"
+#include "TGameFileSet.h"
 
 #include <algorithm>
+#include <set>
 
 void TLspWorkspace::SetTables(std::shared_ptr<const TLspTables> Tables)
 {
@@ -27,6 +30,53 @@ std::size_t TLspWorkspace::IndexFolders(const std::vector<std::string> &Roots)
         if (Facts[File].Read)
             FIndex.SetDefinitions(Ids[File], std::move(Facts[File].Definitions));
     return Paths.size();
+}
+
+bool TLspWorkspace::IndexGameFiles(const TGameFileTable &Table, const std::vector<std::string> &Bases,
+                                   const std::vector<std::string> &Roots, std::size_t &Count, std::string &Error)
+{
+    TGameFileSet Set(Table);
+    if (!Set.Build(Bases, Roots, Error))
+        return false;
+    std::vector<std::string> Paths;
+    std::set<std::string> Read;
+    std::map<std::string, std::string> ReadAt; // game path key -> the file read there
+    for (const TGameFile &File : Set.Files())
+    {
+        if (File.DiskPath.empty())
+            continue; // a member of an archive: no file to open or watch
+        if (File.Role == TGameFileRole::Read)
+        {
+            Read.insert(File.DiskPath);
+            if (File.Problem.empty() && FIndex.FindFile(File.DiskPath) < 0)
+                Paths.push_back(File.DiskPath);
+            if (!File.GamePath.empty())
+                ReadAt[TGameFileTable::Key(File.GamePath)] = File.ShownPath;
+        }
+        else if (File.Role == TGameFileRole::DebugOnly)
+            FNotRead[File.DiskPath] = "not read by the game: only its debug builds read it";
+        else
+            FNotRead[File.DiskPath] = File.ReplacedBy.empty() ? "not read by the game"
+                                                              : "not read by the game: replaced by " + File.ReplacedBy;
+    }
+    // A base's files the set leaves out: replaced by a later file, or never read.
+    for (const TIniFile &File : CollectIniFiles(Bases))
+    {
+        if (!File.Problem.empty() || FNotRead.count(File.Path) != 0 || Read.count(File.Path) != 0)
+            continue;
+        const auto Holder = ReadAt.find(TGameFileTable::Key(TGameFileSet::GamePathOf(File.Path)));
+        FNotRead[File.Path] =
+            Holder == ReadAt.end() ? "not read by the game" : "not read by the game: replaced by " + Holder->second;
+    }
+    std::vector<int> Ids;
+    for (const std::string &Path : Paths)
+        Ids.push_back(FIndex.FileId(Path));
+    std::vector<TLspFileFacts> Facts = FCheck.ScanFiles(Paths, Ids);
+    for (std::size_t File = 0; File < Paths.size(); ++File)
+        if (Facts[File].Read)
+            FIndex.SetDefinitions(Ids[File], std::move(Facts[File].Definitions));
+    Count = Paths.size();
+    return true;
 }
 
 TLspOpenDocument &TLspWorkspace::Open(const std::string &Uri, const std::string &Path, std::string Bytes,
@@ -78,6 +128,14 @@ bool TLspWorkspace::Refresh(TLspOpenDocument &Document)
 {
     if (Document.FactsCurrent)
         return false;
+    if (const auto NotRead = FNotRead.find(Document.Path); NotRead != FNotRead.end())
+    {
+        Document.Facts = TLspFileFacts{};
+        Document.Facts.Diagnostics.push_back(TLspDiagnostic{
+            0, 0, 0, TLspSeverity::lsInformation, Diagnostics::CodeName(TDiagnosticCode::dcNotRead), NotRead->second});
+        Document.FactsCurrent = true;
+        return false;
+    }
     Document.Facts = FCheck.ScanText(Document.Text.Bytes(), Document.File);
     Document.FactsCurrent = true;
     const std::vector<TLspDefinition> &Old = FIndex.Definitions(Document.File);
@@ -101,6 +159,8 @@ const TLspBlockOutline &TLspWorkspace::Outline(TLspOpenDocument &Document)
 
 void TLspWorkspace::Reread(const std::string &Path)
 {
+    if (FNotRead.count(Path) != 0)
+        return;
     const int Id = FIndex.FileId(Path);
     if (FOpenFiles.count(Id) != 0)
         return;

@@ -4,6 +4,7 @@
 // client holds it, which overrides the file on disk). Keeps the definition index in
 // step with both.
 
+#include "TGameFileTable.h"
 #include "TLspBlockOutline.h"
 #include "TLspCheckSource.h"
 #include "TLspDefinitionIndex.h"
@@ -50,6 +51,13 @@ class TLspWorkspace
     void SetTables(std::shared_ptr<const TLspTables> Tables);
     // Indexes every INI file under the folders (or files) given; returns the number of files.
     std::size_t IndexFolders(const std::vector<std::string> &Roots);
+    // Indexes the files the game reads from the bases (in load order) and the workspace
+    // folders, as the check command reads them: a later file at the same game path
+    // replaces the earlier one, and a file the game never reads stays out of the index
+    // (opened, its only diagnostic is the note that says so). False with Error set for a
+    // base that cannot be used; Count is the number of files indexed.
+    bool IndexGameFiles(const TGameFileTable &Table, const std::vector<std::string> &Bases,
+                        const std::vector<std::string> &Roots, std::size_t &Count, std::string &Error);
 
     TLspOpenDocument &Open(const std::string &Uri, const std::string &Path, std::string Bytes, long long Version);
     TLspOpenDocument *Document(const std::string &Uri);
@@ -88,4 +96,5 @@ class TLspWorkspace
     TLspDefinitionIndex FIndex;
     std::map<std::string, TLspOpenDocument> FDocuments; // by URI
     std::map<int, std::string> FOpenFiles;              // index file -> URI
+    std::map<std::string, std::string> FNotRead;        // path -> why the game never reads it
 };

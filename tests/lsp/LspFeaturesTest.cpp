@@ -391,9 +391,9 @@ TEST(LspBase, DefinitionsOfTheBaseAnswerAndSavedTextCounts)
 {
     TestSupport::TTempDir Dir;
     std::filesystem::create_directories(Dir.Path() / "game/Data/INI");
-    std::filesystem::create_directories(Dir.Path() / "mod/Data/INI");
+    std::filesystem::create_directories(Dir.Path() / "mod/Data/INI/Object");
     TestSupport::WriteFileBytes(Dir.Path() / "game/Data/INI/Weapon.ini", "Weapon GameGun\nEnd\n");
-    const std::filesystem::path Mod = Dir.Path() / "mod/Data/INI/Mod.ini";
+    const std::filesystem::path Mod = Dir.Path() / "mod/Data/INI/Object/Mod.ini";
     const std::string Text =
         "Object M\n  Behavior = FireWeaponWhenDeadBehavior T\n    DeathWeapon = GameGun\n  End\nEnd\n";
     TestSupport::WriteFileBytes(Mod, Text);
@@ -409,6 +409,49 @@ TEST(LspBase, DefinitionsOfTheBaseAnswerAndSavedTextCounts)
                   {{"textDocument", {{"uri", LspTest::Uri(Mod)}}}, {"text", "Object M\n  Side = x\n"}});
     EXPECT_EQ(Client.Server().Workspace().Document(LspTest::Uri(Mod))->Text.Bytes(), "Object M\n  Side = x\n");
     EXPECT_EQ(Client.Diagnostics(Mod)[0]["code"], "missing-end");
+}
+
+std::vector<std::string> CodesOf(const json &Diagnostics)
+{
+    std::vector<std::string> Codes;
+    for (const json &Diagnostic : Diagnostics)
+        Codes.push_back(Diagnostic.at("code").get<std::string>());
+    return Codes;
+}
+
+// The server reads the files as the game does: a mod file at a game path of the base
+// replaces the base's file, so the definitions they share are no duplicates and the
+// mod's answer; a file the game never reads gets only the note that says so.
+TEST(LspBase, AModFileReplacesTheBaseFileAtTheSameGamePath)
+{
+    TestSupport::TTempDir Dir;
+    std::filesystem::create_directories(Dir.Path() / "game/Data/INI/Object");
+    std::filesystem::create_directories(Dir.Path() / "mod/Data/ini");
+    TestSupport::WriteFileBytes(Dir.Path() / "game/Data/INI/Weapon.ini", "Weapon Gun\nEnd\nWeapon OldGun\nEnd\n");
+    TestSupport::WriteFileBytes(Dir.Path() / "game/Data/INI/Object/Tank.ini",
+                                "Object Tank\n  Behavior = FireWeaponWhenDeadBehavior T\n    DeathWeapon = Gun\n"
+                                "  End\nEnd\n");
+    const std::filesystem::path Weapons = Dir.Path() / "mod/Data/ini/WEAPON.ini";
+    const std::string Text = "Weapon Gun\n  PrimaryDamage = 20\nEnd\n";
+    TestSupport::WriteFileBytes(Weapons, Text);
+    const std::filesystem::path Unread = Dir.Path() / "mod/Data/ini/Notes.ini";
+    TestSupport::WriteFileBytes(Unread, "Weapon Gun\nEnd\n");
+    LspTest::TClient Client;
+    Client.Start(Dir.Path() / "mod",
+                 {{"base", {(Dir.Path() / "game").string()}}, {"gameFiles", LspTest::GameFilesFile()}});
+
+    Client.Open(Weapons, Text);
+    EXPECT_EQ(Client.Diagnostics(Weapons), json::array());
+    Client.Open(Unread, "Weapon Gun\nEnd\n");
+    EXPECT_EQ(CodesOf(Client.Diagnostics(Unread)), std::vector<std::string>{"not-read"});
+
+    const std::filesystem::path Tank = Dir.Path() / "game/Data/INI/Object/Tank.ini";
+    const json Definition = Client.At("textDocument/definition", Tank, 2, 19);
+    ASSERT_EQ(Definition["result"].size(), 1u) << Definition.dump();
+    EXPECT_EQ(Definition["result"][0]["uri"], LspTest::Uri(Weapons));
+    // The replaced file's definitions are gone with it.
+    const json Symbols = Client.Request("workspace/symbol", {{"query", "OldGun"}});
+    EXPECT_EQ(Symbols["result"], json::array()) << Symbols.dump();
 }
 
 } // namespace

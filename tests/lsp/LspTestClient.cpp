@@ -19,6 +19,11 @@ std::string SchemaFile()
     return TESVOR_SCHEMA_FILE;
 }
 
+std::string GameFilesFile()
+{
+    return TESVOR_GAME_FILES_FILE;
+}
+
 std::string Uri(const std::filesystem::path &Path)
 {
     return LspWireText::PathToUri(Path.string());
@@ -26,7 +31,7 @@ std::string Uri(const std::filesystem::path &Path)
 
 TClient::TClient(std::chrono::milliseconds Debounce)
     : FServer([this](const std::string &Body) { FSent.push_back(json::parse(Body)); },
-              TLspServerOptions{BlocksFile(), SchemaFile(), nullptr, Debounce})
+              TLspServerOptions{BlocksFile(), SchemaFile(), nullptr, Debounce, GameFilesFile()})
 {
 }
 

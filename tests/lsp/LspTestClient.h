@@ -16,6 +16,7 @@ namespace LspTest
 // The shipped block table, read from the source tree.
 std::string BlocksFile();
 std::string SchemaFile();
+std::string GameFilesFile();
 std::string Uri(const std::filesystem::path &Path);
 
 class TClient
