@@ -27,3 +27,13 @@ bool LoadCliSchema(const char *Command, std::string Path, TSchema &Schema)
     }
     return true;
 }
+
+bool TakeCliSchemaAndPaths(const char *Command, TCliArgs &Arguments, TSchema &Schema)
+{
+    std::string SchemaPath;
+    TakeOption(Arguments, "--schema", SchemaPath);
+    if (Arguments.empty())
+        throw TUsageError("no PATH given");
+    ExpectPositional(Arguments, Arguments.size());
+    return LoadCliSchema(Command, SchemaPath, Schema);
+}

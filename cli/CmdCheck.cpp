@@ -55,13 +55,8 @@ int RunCheck(const TCliArgs &Arguments)
     if (FailOn != "error" && FailOn != "warning")
         throw TUsageError("--fail-on takes error or warning");
     const TCliGameFileOptions GameFileOptions = TakeGameFileOptions(Paths);
-    std::string SchemaPath;
-    TakeOption(Paths, "--schema", SchemaPath);
-    if (Paths.empty())
-        throw TUsageError("no PATH given");
-    ExpectPositional(Paths, Paths.size());
     TSchema Schema;
-    if (!LoadCliSchema("check", SchemaPath, Schema))
+    if (!TakeCliSchemaAndPaths("check", Paths, Schema))
         return 2;
     TGameFileTable GameFiles;
     TGameFileSet Set(GameFiles);

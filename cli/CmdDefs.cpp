@@ -26,13 +26,8 @@ int RunDefs(const TCliArgs &Arguments)
     TCliArgs Paths = Arguments;
     std::string Name;
     const bool ByName = TakeOption(Paths, "--name", Name);
-    std::string SchemaPath;
-    TakeOption(Paths, "--schema", SchemaPath);
-    if (Paths.empty())
-        throw TUsageError("no PATH given");
-    ExpectPositional(Paths, Paths.size());
     TSchema Schema;
-    if (!LoadCliSchema("defs", SchemaPath, Schema))
+    if (!TakeCliSchemaAndPaths("defs", Paths, Schema))
         return 2;
     const std::vector<TIniFile> Files = CollectIniFiles(Paths);
     std::vector<TCheckSource> Sources;

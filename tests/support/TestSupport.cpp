@@ -61,6 +61,15 @@ std::string ReadFileBytes(const fs::path &Path)
     return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
 }
 
+std::vector<std::string> EntriesOf(const fs::path &Dir)
+{
+    std::vector<std::string> Names;
+    for (const auto &Entry : fs::directory_iterator(Dir))
+        Names.push_back(Entry.path().filename().string());
+    std::sort(Names.begin(), Names.end());
+    return Names;
+}
+
 void WriteFileBytes(const fs::path &Path, const std::string &Bytes)
 {
     std::ofstream Out(Path, std::ios::binary | std::ios::trunc);

@@ -31,6 +31,8 @@ class TTempDir
 
 std::string ReadFileBytes(const std::filesystem::path &Path);
 void WriteFileBytes(const std::filesystem::path &Path, const std::string &Bytes);
+// The names in a folder, sorted.
+std::vector<std::string> EntriesOf(const std::filesystem::path &Dir);
 
 // The checked-in test data folder (tests/).
 std::filesystem::path TestDataDir();

@@ -29,14 +29,7 @@ namespace fs = std::filesystem;
 namespace
 {
 
-std::vector<std::string> EntriesOf(const fs::path &Dir)
-{
-    std::vector<std::string> Names;
-    for (const auto &Entry : fs::directory_iterator(Dir))
-        Names.push_back(Entry.path().filename().string());
-    std::sort(Names.begin(), Names.end());
-    return Names;
-}
+using TestSupport::EntriesOf;
 
 // The new text: 64-byte lines over several blocks of a whole-file save, so that a kill
 // between two writes leaves a target that is neither text.

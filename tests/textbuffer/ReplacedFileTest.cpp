@@ -27,14 +27,7 @@ namespace fs = std::filesystem;
 namespace
 {
 
-std::vector<std::string> EntriesOf(const fs::path &Dir)
-{
-    std::vector<std::string> Names;
-    for (const auto &Entry : fs::directory_iterator(Dir))
-        Names.push_back(Entry.path().filename().string());
-    std::sort(Names.begin(), Names.end());
-    return Names;
-}
+using TestSupport::EntriesOf;
 
 ino_t InodeOf(const fs::path &Path)
 {

@@ -18,14 +18,7 @@ namespace fs = std::filesystem;
 namespace
 {
 
-std::vector<std::string> EntriesOf(const fs::path &Dir)
-{
-    std::vector<std::string> Names;
-    for (const auto &Entry : fs::directory_iterator(Dir))
-        Names.push_back(Entry.path().filename().string());
-    std::sort(Names.begin(), Names.end());
-    return Names;
-}
+using TestSupport::EntriesOf;
 
 constexpr std::size_t SeveralBlocksLines = 3 * TTextFileWriter::WholeFileBufferSize / 64 + 1000;
 
