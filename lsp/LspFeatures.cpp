@@ -1,15 +1,12 @@
 #include "LspFeatures.h"
 
-#include "DefinitionName.h"
 #include "LspWireText.h"
 #include "TLspRequestError.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <functional>
 #include <limits>
-#include <set>
 
 using nlohmann::json;
 
@@ -114,84 +111,75 @@ std::vector<TLspOwnerStep> OwnerChain(const TDocumentView &View, int Line)
     return Chain;
 }
 
-// The definitions a word names; on a reference field whose target is known, only those
-// of that type.
-std::vector<TLspDefinitionRef> DefinitionsNamed(TLspWorkspace &Workspace, const TDocumentView &View, int Line,
-                                                std::string_view Word)
+// The name the checker reads at a position: a definition's name or a reference of a
+// field whose schema says what it names. False when the word there is neither.
+bool UseAt(const TLspWorkspace &Workspace, const TDocumentView &View, TLspPosition Position, TLspNameUse &Use)
 {
-    std::vector<TLspDefinitionRef> Found = Workspace.Index().Find(Word);
-    const TLspLineWords Words = SplitLspLine(View.Text->Line(Line));
-    TLspFieldHelp Help;
-    if (!Words.First.empty() && Workspace.Schema().Field(OwnerChain(View, Line), Words.First, Help) &&
-        Help.Kind == "reference")
-        std::erase_if(Found, [&](const TLspDefinitionRef &Ref) {
-            return Workspace.Schema().DefinitionType(Workspace.Index().Definition(Ref).Type) != Help.Target;
-        });
+    for (const TLspNameUse &Each : Workspace.Check().Uses(View.File, View.Text->Bytes()))
+        if (Each.Line == Position.Line && Each.Column <= Position.Column && Position.Column <= Each.EndColumn)
+        {
+            Use = Each;
+            return true;
+        }
+    return false;
+}
+
+// The definitions of Type that Name names, as the game looks it up.
+std::vector<TLspDefinitionRef> DefinitionsOf(const TLspWorkspace &Workspace, int Type, std::string_view Name)
+{
+    std::vector<TLspDefinitionRef> Found = Workspace.Index().Find(Name);
+    std::erase_if(Found, [&](const TLspDefinitionRef &Ref) {
+        const TLspDefinition &Definition = Workspace.Index().Definition(Ref);
+        return Definition.DefinitionType != Type || !Workspace.Check().SameName(Type, Definition.Name, Name);
+    });
     return Found;
 }
 
-// Case-blind search for a name in a file's bytes, to skip files that cannot name it.
-bool MayContain(std::string_view Bytes, std::string_view Name)
+// The definitions the word at a position names: those its reference (or definition)
+// names as the game looks it up. A value of a field whose words the checker does not
+// read (a hand-written layout, a field it does not know) may name any definition of
+// that name; a value of another kind names none.
+std::vector<TLspDefinitionRef> DefinitionsAt(const TLspWorkspace &Workspace, const TDocumentView &View,
+                                             TLspPosition Position, TWord Word)
 {
-    const auto Same = [](char A, char B) { return SameDefinitionName({&A, 1}, {&B, 1}); };
-    return std::search(Bytes.begin(), Bytes.end(), Name.begin(), Name.end(), Same) != Bytes.end();
+    TLspNameUse Use;
+    if (UseAt(Workspace, View, Position, Use))
+        return DefinitionsOf(Workspace, Use.Type, Use.Name);
+    const TLspLineWords Words = SplitLspLine(View.Text->Line(Position.Line));
+    TLspFieldHelp Help;
+    if (Words.First.empty() || Word.Column <= Words.FirstColumn ||
+        (Workspace.Schema().Field(OwnerChain(View, Position.Line), Words.First, Help) && Help.Kind != "other"))
+        return {};
+    std::vector<TLspDefinitionRef> Found = Workspace.Index().Find(Word.Text);
+    std::erase_if(Found, [&](const TLspDefinitionRef &Ref) {
+        const TLspDefinition &Definition = Workspace.Index().Definition(Ref);
+        return !Workspace.Check().SameName(Definition.DefinitionType, Definition.Name, Word.Text);
+    });
+    return Found;
 }
 
 struct TPlace
 {
     int File;
-    int Line;
-    int Column;
+    TLspNameUse Use;
 };
 
-// Every place that names Name: the name of a definition of one of Types (when
-// Declarations), and every word of a field value equal to it.
-std::vector<TPlace> PlacesNaming(TLspWorkspace &Workspace, std::string_view Name, const std::set<std::string> &Types,
-                                 bool Declarations)
+// Every place that names the definition Name of Type: its definitions, and the
+// references the checker reads in fields that name that type.
+std::vector<TPlace> PlacesNaming(TLspWorkspace &Workspace, int Type, std::string_view Name)
 {
     std::vector<TPlace> Places;
     std::string Bytes;
     const TLspDefinitionIndex &Index = Workspace.Index();
+    const TLspCheckSource &Check = Workspace.Check();
     for (int File = 0; File < Index.FileCount(); ++File)
     {
-        if (!Index.Present(File) || !Workspace.FileBytes(File, Bytes) || !MayContain(Bytes, Name))
+        if (!Index.Present(File) || !Check.UsesName(File, Type, Name) || !Workspace.FileBytes(File, Bytes))
             continue;
-        const TLspTextDocument Text(std::move(Bytes));
-        for (int Line = 0; Line < Text.LineCount(); ++Line)
-        {
-            const std::string_view LineBytes = Text.Line(Line);
-            const TLspLineWords Words = SplitLspLine(LineBytes);
-            if (Words.Value.empty())
-                continue;
-            if (Types.count(std::string(Words.First)) != 0 && !Words.HasEquals)
-            {
-                if (Declarations && SameDefinitionName(FirstWordOf(Words.Value), Name))
-                    Places.push_back(TPlace{File, Line, Words.ValueColumn});
-                continue;
-            }
-            std::size_t Pos = 0;
-            const std::string_view Value = Words.Value;
-            while (Pos < Value.size())
-            {
-                while (Pos < Value.size() && !IsNameByte(Value[Pos]))
-                    ++Pos;
-                const std::size_t Start = Pos;
-                while (Pos < Value.size() && IsNameByte(Value[Pos]))
-                    ++Pos;
-                if (Pos > Start && SameDefinitionName(Value.substr(Start, Pos - Start), Name))
-                    Places.push_back(TPlace{File, Line, Words.ValueColumn + static_cast<int>(Start)});
-            }
-        }
+        for (const TLspNameUse &Use : Check.Uses(File, Bytes, Type, Name))
+            Places.push_back(TPlace{File, Use});
     }
     return Places;
-}
-
-std::set<std::string> TypesOf(const TLspWorkspace &Workspace, const std::vector<TLspDefinitionRef> &Refs)
-{
-    std::set<std::string> Types;
-    for (const TLspDefinitionRef &Ref : Refs)
-        Types.insert(Workspace.Index().Definition(Ref).Type);
-    return Types;
 }
 
 int SymbolKind(const std::string &Keyword, bool TopLevel)
@@ -264,7 +252,7 @@ json Definition(TLspWorkspace &Workspace, const json &Params)
     json Locations = json::array();
     if (Word.Text.empty())
         return Locations;
-    for (const TLspDefinitionRef &Ref : DefinitionsNamed(Workspace, View, Position.Line, Word.Text))
+    for (const TLspDefinitionRef &Ref : DefinitionsAt(Workspace, View, Position, Word))
         Locations.push_back(LocationOf(Workspace, Ref));
     return Locations;
 }
@@ -274,15 +262,16 @@ json References(TLspWorkspace &Workspace, const json &Params)
     const TLspPosition Position = PositionOf(Params);
     TDocumentView View;
     ViewDocument(Workspace, Params, View);
-    const std::string Word(WordAt(*View.Text, Position).Text);
     json Locations = json::array();
-    const std::vector<TLspDefinitionRef> Refs = Workspace.Index().Find(Word);
-    if (Word.empty() || Refs.empty())
+    TLspNameUse Use;
+    if (!UseAt(Workspace, View, Position, Use))
         return Locations;
+    const std::string Name(Use.Name);
     const bool Declarations = Params.value(json::json_pointer("/context/includeDeclaration"), true);
-    for (const TPlace &Place : PlacesNaming(Workspace, Word, TypesOf(Workspace, Refs), Declarations))
-        Locations.push_back(Location(Workspace.Index().Path(Place.File), Place.Line, Place.Column,
-                                     Place.Column + static_cast<int>(Word.size())));
+    for (const TPlace &Place : PlacesNaming(Workspace, Use.Type, Name))
+        if (Declarations || !Place.Use.Declaration)
+            Locations.push_back(
+                Location(Workspace.Index().Path(Place.File), Place.Use.Line, Place.Use.Column, Place.Use.EndColumn));
     return Locations;
 }
 
@@ -291,31 +280,31 @@ json Rename(TLspWorkspace &Workspace, const json &Params)
     const TLspPosition Position = PositionOf(Params);
     TDocumentView View;
     ViewDocument(Workspace, Params, View);
-    const std::string Word(WordAt(*View.Text, Position).Text);
     const std::string NewName = LspWireText::FromWire(Params.at("newName").get<std::string>());
-    const std::vector<TLspDefinitionRef> Refs = Workspace.Index().Find(Word);
-    if (Word.empty() || Refs.empty())
-        throw TLspRequestError(LspErrorCode::RequestFailed, "no definition named '" + Word + "'");
+    TLspNameUse Use;
+    if (!UseAt(Workspace, View, Position, Use))
+        throw TLspRequestError(LspErrorCode::RequestFailed, "no name of a definition here");
+    const std::string Name(Use.Name);
+    const std::string &TypeName = Workspace.Check().Schema().DefinitionType(Use.Type).Name;
+    if (DefinitionsOf(Workspace, Use.Type, Name).empty())
+        throw TLspRequestError(LspErrorCode::RequestFailed, "no " + TypeName + " named '" + Name + "' is defined");
     if (NewName.empty() || !std::all_of(NewName.begin(), NewName.end(), IsNameByte))
         throw TLspRequestError(LspErrorCode::RequestFailed, "'" + NewName + "' is not a name");
-    const std::set<std::string> Types = TypesOf(Workspace, Refs);
-    if (!SameDefinitionName(NewName, Word))
-        for (const TLspDefinitionRef &Taken : Workspace.Index().Find(NewName))
+    if (!Workspace.Check().SameName(Use.Type, NewName, Name))
+        for (const TLspDefinitionRef &Taken : DefinitionsOf(Workspace, Use.Type, NewName))
         {
             const TLspDefinition &Other = Workspace.Index().Definition(Taken);
-            if (Types.count(Other.Type) != 0)
-                throw TLspRequestError(LspErrorCode::RequestFailed,
-                                       Other.Type + " '" + Other.Name + "' already exists at " +
-                                           Workspace.Index().Path(Taken.File) + ":" + std::to_string(Other.Line + 1));
+            throw TLspRequestError(LspErrorCode::RequestFailed, TypeName + " '" + Other.Name + "' already exists at " +
+                                                                    Workspace.Index().Path(Taken.File) + ":" +
+                                                                    std::to_string(Other.Line + 1));
         }
     json Changes = json::object();
     const std::string NewText = LspWireText::ToWire(NewName);
-    for (const TPlace &Place : PlacesNaming(Workspace, Word, Types, true))
+    for (const TPlace &Place : PlacesNaming(Workspace, Use.Type, Name))
     {
         const std::string Uri = LspWireText::PathToUri(Workspace.Index().Path(Place.File));
-        Changes[Uri].push_back(
-            {{"range", Range(Place.Line, Place.Column, Place.Line, Place.Column + static_cast<int>(Word.size()))},
-             {"newText", NewText}});
+        Changes[Uri].push_back({{"range", Range(Place.Use.Line, Place.Use.Column, Place.Use.Line, Place.Use.EndColumn)},
+                                {"newText", NewText}});
     }
     return {{"changes", std::move(Changes)}};
 }
@@ -455,7 +444,7 @@ json Hover(TLspWorkspace &Workspace, const json &Params)
     }
     else
     {
-        const std::vector<TLspDefinitionRef> Refs = DefinitionsNamed(Workspace, View, Position.Line, Word.Text);
+        const std::vector<TLspDefinitionRef> Refs = DefinitionsAt(Workspace, View, Position, Word);
         for (std::size_t Index = 0; Index < Refs.size() && Index < 10; ++Index)
         {
             const TLspDefinition &Definition = Workspace.Index().Definition(Refs[Index]);

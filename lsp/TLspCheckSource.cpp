@@ -1,5 +1,6 @@
 #include "TLspCheckSource.h"
 
+#include "DefinitionName.h"
 #include "TFileReader.h"
 #include "TLineSplitter.h"
 
@@ -90,8 +91,8 @@ TLspFileFacts FactsOf(const TSchema &Schema, std::string_view Text, const TFileF
     for (const TFactDefinition &Found : Facts.Definitions)
     {
         const TLspPosition Start = Lines.At(Found.Line, Found.Column);
-        Result.Definitions.push_back(TLspDefinition{Schema.Block(Found.Block).Keyword, std::string(Facts.Name(Found)),
-                                                    Start.Line, Start.Column});
+        Result.Definitions.push_back(TLspDefinition{Schema.Block(Found.Block).Keyword, Found.Type,
+                                                    std::string(Facts.Name(Found)), Start.Line, Start.Column});
     }
     for (const TDiagnostic &Found : Facts.Diagnostics)
         if (!Facts.IsDisabled(Found.Code))
@@ -184,5 +185,55 @@ std::vector<TLspDiagnostic> TLspCheckSource::Resolve(int Slot, std::string_view 
     for (const TDiagnostic &Each : Found)
         if (!Facts.IsDisabled(Each.Code))
             Result.push_back(Convert(Lines, Each));
+    return Result;
+}
+
+bool TLspCheckSource::SameName(int Type, std::string_view A, std::string_view B) const
+{
+    if (Type >= 0 && FTables->Schema.DefinitionType(Type).NoCase)
+        return SameDefinitionName(A, B);
+    return A == B;
+}
+
+bool TLspCheckSource::UsesName(int Slot, int Type, std::string_view Name) const
+{
+    if (Slot < 0 || static_cast<std::size_t>(Slot) >= FFacts.size() ||
+        FFacts[static_cast<std::size_t>(Slot)] == nullptr)
+        return false;
+    const TFileFacts &Facts = *FFacts[static_cast<std::size_t>(Slot)];
+    return std::any_of(Facts.Definitions.begin(), Facts.Definitions.end(),
+                       [&](const TFactDefinition &Each) {
+                           return Each.Type == Type && Each.NameLength != 0 && SameName(Type, Facts.Name(Each), Name);
+                       }) ||
+           std::any_of(Facts.References.begin(), Facts.References.end(), [&](const TFactReference &Each) {
+               return Each.Type == Type && SameName(Type, Facts.Name(Each), Name);
+           });
+}
+
+std::vector<TLspNameUse> TLspCheckSource::Uses(int Slot, std::string_view Bytes, int Type, std::string_view Name) const
+{
+    std::vector<TLspNameUse> Result;
+    if (Slot < 0 || static_cast<std::size_t>(Slot) >= FFacts.size() ||
+        FFacts[static_cast<std::size_t>(Slot)] == nullptr)
+        return Result;
+    const TFileFacts &Facts = *FFacts[static_cast<std::size_t>(Slot)];
+    const auto Wanted = [&](int UseType, std::string_view UseName) {
+        return UseType >= 0 && (Type < 0 || (UseType == Type && SameName(Type, UseName, Name)));
+    };
+    const TLineMap Lines(Bytes);
+    const auto Add = [&](int UseType, std::string_view UseName, int Line, int Column, bool Declaration) {
+        const TLspPosition Start = Lines.At(Line, Column);
+        Result.push_back(TLspNameUse{UseType, UseName, Start.Line, Start.Column,
+                                     Start.Column + static_cast<int>(UseName.size()), Declaration});
+    };
+    for (const TFactDefinition &Each : Facts.Definitions)
+        if (Each.NameLength != 0 && Wanted(Each.Type, Facts.Name(Each)))
+            Add(Each.Type, Facts.Name(Each), Each.Line, Each.Column, true);
+    for (const TFactReference &Each : Facts.References)
+        if (Wanted(Each.Type, Facts.Name(Each)))
+            Add(Each.Type, Facts.Name(Each), Each.Line, Each.Column, false);
+    std::stable_sort(Result.begin(), Result.end(), [](const TLspNameUse &A, const TLspNameUse &B) {
+        return A.Line != B.Line ? A.Line < B.Line : A.Column < B.Column;
+    });
     return Result;
 }

@@ -27,9 +27,10 @@ enum class TLspSeverity
 
 struct TLspDefinition
 {
-    std::string Type; // block keyword as the schema writes it
-    std::string Name; // as written; empty for a block without a name
-    int Line = 0;     // of the name (of the keyword for a block without one)
+    std::string Type;        // block keyword as the schema writes it
+    int DefinitionType = -1; // the schema's definition type ("ObjectReskin" defines Objects)
+    std::string Name;        // as written; empty for a block without a name
+    int Line = 0;            // of the name (of the keyword for a block without one)
     int NameColumn = 0;
 };
 
@@ -41,6 +42,18 @@ struct TLspDiagnostic
     TLspSeverity Severity = TLspSeverity::lsError;
     std::string Code;
     std::string Message; // bytes of the code page
+};
+
+// A name a file uses as the checker reads it: the name of one of its definitions, or a
+// field value whose schema says it names a definition of a type.
+struct TLspNameUse
+{
+    int Type = -1; // the schema's definition type
+    std::string_view Name;
+    int Line = 0;
+    int Column = 0;
+    int EndColumn = 0;
+    bool Declaration = false; // the name of a definition, not a reference to one
 };
 
 struct TLspFileFacts
@@ -67,6 +80,18 @@ class TLspCheckSource
     // the index. Bytes: the slot's text; Where: a slot's path for messages.
     std::vector<TLspDiagnostic> Resolve(int Slot, std::string_view Bytes,
                                         const std::function<std::string(int Slot)> &Where) const;
+
+    const TSchema &Schema() const { return FTables->Schema; }
+    // True when A and B name the same definition of Type: with their case, or without it
+    // for the types the game looks up without case.
+    bool SameName(int Type, std::string_view A, std::string_view B) const;
+    // True when the slot's file uses Name as a name of Type (the game's case rule); reads
+    // no bytes, so that files that cannot hold it are passed over.
+    bool UsesName(int Slot, int Type, std::string_view Name) const;
+    // The names the slot's file uses (every one when Type is -1, else those of Type that
+    // equal Name), in line order. Bytes: the slot's text, for the positions. The names
+    // point into the checker's facts and live until the slot changes.
+    std::vector<TLspNameUse> Uses(int Slot, std::string_view Bytes, int Type = -1, std::string_view Name = {}) const;
 
   private:
     void Keep(int Slot, std::unique_ptr<TFileFacts> Facts);

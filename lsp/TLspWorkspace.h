@@ -85,6 +85,7 @@ class TLspWorkspace
     const TLspDefinitionIndex &Index() const { return FIndex; }
     const TLspSchemaSource &Schema() const { return *FSchema; }
     const TBlockTable &Table() const { return FCheck.Table(); }
+    const TLspCheckSource &Check() const { return FCheck; }
 
   private:
     // The other definitions of the same type and name as the one whose name is at Line and Column.

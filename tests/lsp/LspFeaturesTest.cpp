@@ -129,6 +129,137 @@ TEST_F(LspFeatures, ReferencesAndRename)
     EXPECT_EQ(Changes[LspTest::Uri(Weapons)][0]["range"]["start"], json::parse(R"({"line":0,"character":7})"));
 }
 
+// Names as the checker reads them: a field value is a reference only where the schema
+// says it names a definition of a type, and it names one of that type alone, compared
+// as the game compares names of that type (weapons with their case, mapped images
+// without). A search of the text for the word finds too much.
+class LspTypedReferences : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(Dir.Path() / "Data/INI/Object");
+        std::filesystem::create_directories(Dir.Path() / "Data/INI/MappedImages/HandCreated");
+        Write("Data/INI/Weapon.ini", "Weapon Gun\nEnd\n");
+        Write("Data/INI/Armor.ini", "Armor Gun\nEnd\nArmor Plate\nEnd\n");
+        Write("Data/INI/MappedImages/HandCreated/Images.ini", "MappedImage Badge\nEnd\n");
+        Write("Data/INI/CommandButton.ini", "CommandButton Button_A\n  ButtonImage = BADGE\nEnd\n");
+        Write("Data/INI/Object/Tank.ini", "Object Tank\n"
+                                          "  ArmorSet\n"
+                                          "    Armor = Gun\n"
+                                          "  End\n"
+                                          "  WeaponSet\n"
+                                          "    Weapon = PRIMARY Gun\n"
+                                          "  End\n"
+                                          "  Draw = W3DModelDraw ModuleTag_01\n"
+                                          "    DefaultConditionState\n"
+                                          "      Model = Gun\n"
+                                          "    End\n"
+                                          "  End\n"
+                                          "  Behavior = FireWeaponWhenDeadBehavior ModuleTag_02\n"
+                                          "    DeathWeapon = gun\n"
+                                          "  End\n"
+                                          "  Behavior = FireWeaponWhenDeadBehavior ModuleTag_03\n"
+                                          "    DeathWeapon = Gun\n"
+                                          "  End\n"
+                                          "End\n");
+        Client.Start(Dir.Path());
+    }
+
+    void Write(const std::string &Name, const std::string &Text)
+    {
+        TestSupport::WriteFileBytes(Dir.Path() / Name, Text);
+    }
+
+    // "FILE:LINE:COLUMN-END" for each location or edit, FILE relative to the workspace.
+    std::vector<std::string> Places(const json &Locations, const std::string &Uri = {})
+    {
+        std::vector<std::string> Seen;
+        for (const json &Location : Locations)
+        {
+            const std::string Where = Uri.empty() ? Location["uri"].get<std::string>() : Uri;
+            const json &Range = Location["range"];
+            Seen.push_back(Where.substr(LspTest::Uri(Dir.Path()).size() + 1) + ":" + Range["start"]["line"].dump() +
+                           ":" + Range["start"]["character"].dump() + "-" + Range["end"]["character"].dump());
+        }
+        std::sort(Seen.begin(), Seen.end());
+        return Seen;
+    }
+
+    TestSupport::TTempDir Dir;
+    LspTest::TClient Client;
+};
+
+TEST_F(LspTypedReferences, ReferencesAndDefinitionFollowTheSchemasTypesAndTheGamesCase)
+{
+    const std::vector<std::string> GunWeapon = {"Data/INI/Object/Tank.ini:16:18-21", "Data/INI/Object/Tank.ini:5:21-24",
+                                                "Data/INI/Weapon.ini:0:7-10"};
+    const std::vector<std::string> Badge = {"Data/INI/CommandButton.ini:1:16-21",
+                                            "Data/INI/MappedImages/HandCreated/Images.ini:0:12-17"};
+    const struct
+    {
+        const char *Name;
+        std::string File;
+        int Line, Column;
+        std::vector<std::string> References, Definitions;
+    } Cases[] = {
+        {"the weapon's definition", "Data/INI/Weapon.ini", 0, 8, GunWeapon, {"Data/INI/Weapon.ini:0:7-10"}},
+        {"a weapon slot's weapon", "Data/INI/Object/Tank.ini", 5, 22, GunWeapon, {"Data/INI/Weapon.ini:0:7-10"}},
+        {"a reference at its end", "Data/INI/Object/Tank.ini", 16, 21, GunWeapon, {"Data/INI/Weapon.ini:0:7-10"}},
+        {"an armor of the same name",
+         "Data/INI/Object/Tank.ini",
+         2,
+         13,
+         {"Data/INI/Armor.ini:0:6-9", "Data/INI/Object/Tank.ini:2:12-15"},
+         {"Data/INI/Armor.ini:0:6-9"}},
+        {"another case names no weapon", "Data/INI/Object/Tank.ini", 13, 19, {"Data/INI/Object/Tank.ini:13:18-21"}, {}},
+        {"a model is no reference", "Data/INI/Object/Tank.ini", 9, 15, {}, {}},
+        {"a mapped image of another case",
+         "Data/INI/CommandButton.ini",
+         1,
+         17,
+         Badge,
+         {"Data/INI/MappedImages/HandCreated/Images.ini:0:12-17"}},
+    };
+    for (const auto &Case : Cases)
+    {
+        const std::filesystem::path Path = Dir.Path() / Case.File;
+        EXPECT_EQ(Places(Client.At("textDocument/references", Path, Case.Line, Case.Column,
+                                   {{"context", {{"includeDeclaration", true}}}})["result"]),
+                  Case.References)
+            << Case.Name;
+        EXPECT_EQ(Places(Client.At("textDocument/definition", Path, Case.Line, Case.Column)["result"]),
+                  Case.Definitions)
+            << Case.Name;
+    }
+}
+
+TEST_F(LspTypedReferences, RenameEditsTheReferencesOfTheTypeAndRefusesOnlyANameOfThatType)
+{
+    const std::filesystem::path Weapons = Dir.Path() / "Data/INI/Weapon.ini";
+    // An armor is named Plate, no weapon: the weapon may take the name.
+    const json Rename = Client.At("textDocument/rename", Weapons, 0, 8, {{"newName", "Plate"}});
+    ASSERT_TRUE(Rename.contains("result")) << Rename.dump();
+    std::vector<std::string> Edits;
+    for (const auto &[Uri, FileEdits] : Rename["result"]["changes"].items())
+    {
+        for (const json &Edit : FileEdits)
+            EXPECT_EQ(Edit["newText"], "Plate");
+        const std::vector<std::string> Seen = Places(FileEdits, Uri);
+        Edits.insert(Edits.end(), Seen.begin(), Seen.end());
+    }
+    std::sort(Edits.begin(), Edits.end());
+    const std::vector<std::string> Expected = {"Data/INI/Object/Tank.ini:16:18-21", "Data/INI/Object/Tank.ini:5:21-24",
+                                               "Data/INI/Weapon.ini:0:7-10"};
+    EXPECT_EQ(Edits, Expected);
+
+    const json Taken =
+        Client.At("textDocument/rename", Dir.Path() / "Data/INI/Object/Tank.ini", 2, 13, {{"newName", "Plate"}});
+    ASSERT_TRUE(Taken.contains("error")) << Taken.dump();
+    EXPECT_NE(Taken["error"]["message"].get<std::string>().find("Armor 'Plate' already exists"), std::string::npos)
+        << Taken.dump();
+}
+
 TEST_F(LspFeatures, OutlineNestsModulesAndFoldsEveryBlock)
 {
     const json Symbols =
