@@ -323,32 +323,52 @@ json DocumentSymbols(TLspWorkspace &Workspace, const json &Params)
 
 json WorkspaceSymbols(TLspWorkspace &Workspace, const json &Params)
 {
-    const std::string Query = LspNameKey(LspWireText::FromWire(Params.value("query", std::string())));
-    constexpr std::size_t Limit = 1000;
-    std::vector<std::pair<std::string_view, TLspDefinitionRef>> Matches;
-    Workspace.Index().ForEachName([&](std::string_view Key, const std::vector<TLspDefinitionRef> &Refs) {
-        if (Key.find(Query) != std::string_view::npos)
-            for (const TLspDefinitionRef &Ref : Refs)
-                Matches.emplace_back(Key, Ref);
+    // Part of a name, compared as the game compares names of the definition's type: with
+    // their case, but mapped images without.
+    const std::string Query = LspWireText::FromWire(Params.value("query", std::string()));
+    const std::string QueryKey = LspNameKey(Query);
+    const TLspDefinitionIndex &Index = Workspace.Index();
+    const TLspCheckSource &Check = Workspace.Check();
+    // 0: the name is the query, 1: it starts with it, 2: it holds it, -1: none of these.
+    const auto Rank = [&](const TLspDefinition &Definition) {
+        const bool NoCase =
+            Definition.DefinitionType >= 0 && Check.Schema().DefinitionType(Definition.DefinitionType).NoCase;
+        const std::string Key = NoCase ? LspNameKey(Definition.Name) : std::string();
+        const std::string_view Name = NoCase ? std::string_view(Key) : std::string_view(Definition.Name);
+        const std::size_t At = Name.find(NoCase ? QueryKey : Query);
+        return At == std::string_view::npos ? -1 : At != 0 ? 2 : Name.size() == Query.size() ? 0 : 1;
+    };
+    struct TMatch
+    {
+        int Rank;
+        TLspDefinitionRef Ref;
+    };
+    std::vector<TMatch> Matches;
+    Index.ForEachName([&](std::string_view Key, const std::vector<TLspDefinitionRef> &Refs) {
+        if (Key.find(QueryKey) == std::string_view::npos)
+            return;
+        for (const TLspDefinitionRef &Ref : Refs)
+            if (const int Found = Rank(Index.Definition(Ref)); Found >= 0)
+                Matches.push_back(TMatch{Found, Ref});
     });
     // Names that equal the query first, then those that start with it, then by name.
-    std::sort(Matches.begin(), Matches.end(), [&](const auto &A, const auto &B) {
-        const auto Rank = [&](std::string_view Key) { return Key == Query ? 0 : Key.rfind(Query, 0) == 0 ? 1 : 2; };
-        const int RankA = Rank(A.first), RankB = Rank(B.first);
-        if (RankA != RankB)
-            return RankA < RankB;
-        if (A.first != B.first)
-            return A.first < B.first;
-        return A.second.File != B.second.File ? A.second.File < B.second.File : A.second.Index < B.second.Index;
+    std::sort(Matches.begin(), Matches.end(), [&](const TMatch &A, const TMatch &B) {
+        if (A.Rank != B.Rank)
+            return A.Rank < B.Rank;
+        const std::string &NameA = Index.Definition(A.Ref).Name, &NameB = Index.Definition(B.Ref).Name;
+        if (NameA != NameB)
+            return NameA < NameB;
+        return A.Ref.File != B.Ref.File ? A.Ref.File < B.Ref.File : A.Ref.Index < B.Ref.Index;
     });
+    constexpr std::size_t Limit = 1000;
     json Symbols = json::array();
-    for (std::size_t Index = 0; Index < Matches.size() && Index < Limit; ++Index)
+    for (std::size_t Place = 0; Place < Matches.size() && Place < Limit; ++Place)
     {
-        const TLspDefinition &Definition = Workspace.Index().Definition(Matches[Index].second);
+        const TLspDefinition &Definition = Index.Definition(Matches[Place].Ref);
         Symbols.push_back({{"name", LspWireText::ToWire(Definition.Name)},
                            {"kind", SymbolKind(Definition.Type, true)},
                            {"containerName", Definition.Type},
-                           {"location", LocationOf(Workspace, Matches[Index].second)}});
+                           {"location", LocationOf(Workspace, Matches[Place].Ref)}});
     }
     return Symbols;
 }

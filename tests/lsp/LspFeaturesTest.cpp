@@ -260,6 +260,37 @@ TEST_F(LspTypedReferences, RenameEditsTheReferencesOfTheTypeAndRefusesOnlyANameO
         << Taken.dump();
 }
 
+TEST_F(LspTypedReferences, WorkspaceSymbolsCompareNamesAsTheGameDoes)
+{
+    const auto Names = [&](const std::string &Query) {
+        std::vector<std::string> Seen;
+        const json Response = Client.Request("workspace/symbol", json::object({{"query", Query}}));
+        for (const json &Symbol : Response["result"])
+            Seen.push_back(Symbol["containerName"].get<std::string>() + " " + Symbol["name"].get<std::string>());
+        return Seen;
+    };
+    const struct
+    {
+        std::string Query;
+        // Exact names, then prefixes, then the rest; by name, then in reading order.
+        std::vector<std::string> Expected;
+    } Cases[] = {
+        {"Gun", {"Weapon Gun", "Armor Gun"}},
+        {"gun", {}},
+        {"un", {"Weapon Gun", "Armor Gun"}},
+        {"Tank", {"Object Tank"}},
+        {"tank", {}},
+        {"badge", {"MappedImage Badge"}}, // mapped images compare without case
+        {"ADG", {"MappedImage Badge"}},
+        {"Button_", {"CommandButton Button_A"}},
+        {"button_", {}},
+        {"a", {"MappedImage Badge", "Armor Plate", "Object Tank"}},
+        {"A", {"MappedImage Badge", "CommandButton Button_A"}},
+    };
+    for (const auto &Case : Cases)
+        EXPECT_EQ(Names(Case.Query), Case.Expected) << Case.Query;
+}
+
 TEST_F(LspFeatures, OutlineNestsModulesAndFoldsEveryBlock)
 {
     const json Symbols =
@@ -284,6 +315,7 @@ TEST_F(LspFeatures, OutlineNestsModulesAndFoldsEveryBlock)
     EXPECT_EQ(Ranges, Expected);
 }
 
+// Object and weapon names compare with their case in the game.
 TEST_F(LspFeatures, WorkspaceSymbolsByPartOfTheName)
 {
     const auto Names = [&](const std::string &Query) {
@@ -293,9 +325,12 @@ TEST_F(LspFeatures, WorkspaceSymbolsByPartOfTheName)
             Seen.push_back(Symbol["containerName"].get<std::string>() + " " + Symbol["name"].get<std::string>());
         return Seen;
     };
-    EXPECT_EQ(Names("tank2"), std::vector<std::string>{"Object Tank2"});
-    EXPECT_EQ(Names("TANK"), (std::vector<std::string>{"Object Tank", "Object Tank2", "Weapon TankGun"}));
-    EXPECT_EQ(Names("gun"), (std::vector<std::string>{"Weapon OtherGun", "Weapon TankGun"}));
+    EXPECT_EQ(Names("Tank2"), std::vector<std::string>{"Object Tank2"});
+    EXPECT_EQ(Names("Tank"), (std::vector<std::string>{"Object Tank", "Object Tank2", "Weapon TankGun"}));
+    EXPECT_EQ(Names("Gun"), (std::vector<std::string>{"Weapon OtherGun", "Weapon TankGun"}));
+    EXPECT_TRUE(Names("tank2").empty());
+    EXPECT_TRUE(Names("TANK").empty());
+    EXPECT_TRUE(Names("gun").empty());
     EXPECT_TRUE(Names("nothing").empty());
 }
 
