@@ -26,7 +26,7 @@ std::shared_ptr<const TLspTables> Tables()
 {
     static const std::shared_ptr<const TLspTables> Loaded = [] {
         auto Made = std::make_shared<TLspTables>();
-        Made->Load(TESVOR_DATA_DIR "/Blocks.dat", TESVOR_DATA_DIR "/Schema.dat");
+        Made->Load(TESVOR_DATA_DIR "/Schema.dat");
         return Made;
     }();
     return Loaded;
@@ -44,7 +44,6 @@ struct TBenchServer
         TLspServerOptions Options;
         if (!LoadTablesEachTime)
             Options.Tables = Tables();
-        Options.BlockTablePath = TESVOR_DATA_DIR "/Blocks.dat";
         Options.SchemaPath = TESVOR_DATA_DIR "/Schema.dat";
         Options.Debounce = std::chrono::milliseconds(0);
         Server = std::make_unique<TLspServer>(

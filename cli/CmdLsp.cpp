@@ -1,4 +1,4 @@
-// tesvor-cli lsp [--blocks FILE] [--schema FILE]: a language server for the game's INI files, spoken over
+// tesvor-cli lsp [--schema FILE]: a language server for the game's INI files, spoken over
 // standard input and output (the Language Server Protocol). Editors start it and talk
 // to it; notes go to standard error. --stdio, which some clients add, changes nothing.
 
@@ -14,14 +14,13 @@ int RunLsp(const TCliArgs &Arguments)
 {
     TCliArgs Args = Arguments;
     TLspServerOptions Options;
-    TakeOption(Args, "--blocks", Options.BlockTablePath);
     TakeOption(Args, "--schema", Options.SchemaPath);
     TakeFlag(Args, "--stdio");
     ExpectPositional(Args, 0);
     return TLspStdioLoop::Run(STDIN_FILENO, STDOUT_FILENO, Options);
 }
 
-const TCliRegistrar Registrar{{"lsp", "lsp [--blocks FILE] [--schema FILE]",
-                               "language server over standard input and output, for editors", RunLsp}};
+const TCliRegistrar Registrar{
+    {"lsp", "lsp [--schema FILE]", "language server over standard input and output, for editors", RunLsp}};
 
 } // namespace

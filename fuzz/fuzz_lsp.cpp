@@ -20,7 +20,7 @@ std::shared_ptr<const TLspTables> Tables()
 {
     static const std::shared_ptr<const TLspTables> Loaded = [] {
         auto Made = std::make_shared<TLspTables>();
-        Made->Load(TESVOR_DATA_DIR "/Blocks.dat", TESVOR_DATA_DIR "/Schema.dat");
+        Made->Load(TESVOR_DATA_DIR "/Schema.dat");
         return Made;
     }();
     return Loaded;

@@ -43,7 +43,7 @@ void ViewDocument(TLspWorkspace &Workspace, const json &Params, TDocumentView &V
     if (View.File < 0 || !Workspace.FileBytes(View.File, Bytes))
         throw TLspRequestError(LspErrorCode::RequestFailed, "unknown document: " + Uri);
     View.Own.Assign(std::move(Bytes));
-    View.OwnOutline.Build(Workspace.Table(), View.Own);
+    View.OwnOutline.Build(Workspace.Check().Schema(), View.Own);
     View.Text = &View.Own;
     View.Outline = &View.OwnOutline;
 }
@@ -413,7 +413,7 @@ json Completion(TLspWorkspace &Workspace, const json &Params)
     }
     if (Chain.empty())
         return {{"isIncomplete", false}, {"items", std::move(Items)}};
-    const bool InFirstValueWord = Words.Value.find_first_of(" \t") == std::string_view::npos;
+    const bool InFirstValueWord = FirstWordOf(Words.Value).size() == Words.Value.size();
     const std::vector<std::string> Classes = Schema.ModuleClasses(Words.First);
     if (!Classes.empty())
     {
@@ -459,7 +459,7 @@ json Hover(TLspWorkspace &Workspace, const json &Params)
     {
         if (!Chain.empty() && Workspace.Schema().Field(Chain, Word.Text, Help))
             Text = DescribeField(Help);
-        else if (Chain.empty() && Workspace.Table().Find(Word.Text) >= 0)
+        else if (Chain.empty() && Workspace.Check().Schema().FindBlock(Word.Text) >= 0)
             Text = "**" + std::string(Word.Text) + "**: block keyword";
     }
     else

@@ -1,16 +1,13 @@
 #include "TLspBlockOutline.h"
 
+#include "TGameLineReader.h"
+
 namespace
 {
 
 bool IsBlank(char Byte)
 {
     return static_cast<unsigned char>(Byte) <= 32;
-}
-
-bool CommentAt(std::string_view Line, std::size_t Pos)
-{
-    return Line[Pos] == ';' || (Line[Pos] == '/' && Pos + 1 < Line.size() && Line[Pos + 1] == '/');
 }
 
 bool IsEnd(std::string_view Word)
@@ -23,47 +20,51 @@ bool IsEnd(std::string_view Word)
 TLspLineWords SplitLspLine(std::string_view Line)
 {
     TLspLineWords Words;
-    std::size_t Pos = 0;
-    while (Pos < Line.size() && IsBlank(Line[Pos]))
-        ++Pos;
-    if (Pos == Line.size() || CommentAt(Line, Pos))
+    TGameLine Game;
+    TGameLineReader Reader(Line);
+    if (!Reader.Next(Game) || Game.Words.empty())
         return Words;
-    const std::size_t Start = Pos;
-    while (Pos < Line.size() && !IsBlank(Line[Pos]) && Line[Pos] != '=' && !CommentAt(Line, Pos))
-        ++Pos;
-    if (Pos == Start)
-        ++Pos; // a line that starts with '='
-    Words.First = Line.substr(Start, Pos - Start);
-    Words.FirstColumn = static_cast<int>(Start);
-    while (Pos < Line.size() && (IsBlank(Line[Pos]) || Line[Pos] == '='))
+    // Columns from the line's start: a NUL inside the line starts a new line for the
+    // reader's own count, not for the protocol's.
+    const auto ColumnOf = [&](std::string_view Word) { return static_cast<int>(Word.data() - Line.data()); };
+    Words.First = Game.Words.front().Text;
+    Words.FirstColumn = ColumnOf(Words.First);
+    Words.HasEquals = Game.EqualsAfterFirst;
+    if (Game.Words.size() > 1)
     {
-        if (Line[Pos] == '=')
-            Words.HasEquals = true;
-        ++Pos;
+        const std::string_view Second = Game.Words[1].Text, Last = Game.Words.back().Text;
+        Words.ValueColumn = ColumnOf(Second);
+        Words.Value = Line.substr(static_cast<std::size_t>(Words.ValueColumn),
+                                  static_cast<std::size_t>(ColumnOf(Last) - Words.ValueColumn) + Last.size());
     }
-    std::size_t End = Pos;
-    while (End < Line.size() && !CommentAt(Line, End))
-        ++End;
-    while (End > Pos && IsBlank(Line[End - 1]))
-        --End;
-    Words.Value = Line.substr(Pos, End - Pos);
-    Words.ValueColumn = static_cast<int>(Pos);
+    else
+    {
+        // Nothing after the first word: the value would begin past the blanks and '=' that follow it.
+        std::size_t Pos = static_cast<std::size_t>(Words.FirstColumn) + Words.First.size();
+        while (Pos < Line.size() && (IsBlank(Line[Pos]) || Line[Pos] == '=') && Line[Pos] != ';')
+            ++Pos;
+        Words.ValueColumn = static_cast<int>(Pos);
+    }
     return Words;
 }
 
 std::string_view FirstWordOf(std::string_view Value)
 {
     std::size_t End = 0;
-    while (End < Value.size() && !IsBlank(Value[End]) && Value[End] != '=')
+    while (End < Value.size() && !IsBlank(Value[End]) && Value[End] != '=' && Value[End] != ';')
         ++End;
     return Value.substr(0, End);
 }
 
-void TLspBlockOutline::Build(const TBlockTable &Table, const TLspTextDocument &Document)
+void TLspBlockOutline::Build(const TSchema &Schema, const TLspTextDocument &Document)
 {
     FBlocks.clear();
     std::vector<int> Open;
     const int LastLine = Document.LineCount() - 1;
+    const auto TopLevelBlock = [&](std::string_view Keyword) {
+        const int Index = Schema.FindBlock(Keyword);
+        return Index >= 0 && Schema.Block(Index).Form != TBlockForm::bfLine ? Index : -1;
+    };
     for (int Line = 0; Line <= LastLine; ++Line)
     {
         const TLspLineWords Words = SplitLspLine(Document.Line(Line));
@@ -78,27 +79,47 @@ void TLspBlockOutline::Build(const TBlockTable &Table, const TLspTextDocument &D
             }
             continue;
         }
-        const int Type = Table.Find(Words.First);
-        if (Type < 0)
-            continue;
         bool Opens = false;
+        int Owner = -1;
         if (Open.empty())
-            Opens = Table.Type(Type).TopLevel && Table.Type(Type).Naming != TBlockNaming::bnLine;
-        else if (Table.Opens(FBlocks[static_cast<std::size_t>(Open.back())].Type, Type))
-            Opens = true;
-        else if (Table.Type(Type).TopLevel && !Words.HasEquals && Table.Type(Type).Naming != TBlockNaming::bnLine)
         {
-            // A top-level keyword without '=' inside a block: the open blocks lack their End.
-            for (const int Index : Open)
-                FBlocks[static_cast<std::size_t>(Index)].EndLine = Line - 1;
-            Open.clear();
-            Opens = true;
+            const int Index = TopLevelBlock(Words.First);
+            Opens = Index >= 0;
+            Owner = Opens ? Schema.Block(Index).Owner : -1;
+        }
+        else
+        {
+            const int Enclosing = FBlocks[static_cast<std::size_t>(Open.back())].Owner;
+            const int Nested = Enclosing >= 0                            ? Schema.NestedOwner(Enclosing, Words.First)
+                               : Schema.IsNestedKeyAnywhere(Words.First) ? TSchema::NestedModule
+                                                                         : -1;
+            if (Nested == TSchema::NestedModule)
+            {
+                Opens = true;
+                Owner = Enclosing >= 0 ? Schema.FindModule(FirstWordOf(Words.Value)) : -1;
+            }
+            else if (Nested >= 0)
+            {
+                Opens = true;
+                Owner = Nested;
+            }
+            else if (const int Index = TopLevelBlock(Words.First);
+                     Index >= 0 && !Words.HasEquals &&
+                     (Enclosing < 0 || Schema.FindField(Enclosing, Words.First) == nullptr))
+            {
+                // A block keyword that is no field here: the open blocks lack their End.
+                for (const int Each : Open)
+                    FBlocks[static_cast<std::size_t>(Each)].EndLine = Line - 1;
+                Open.clear();
+                Opens = true;
+                Owner = Schema.Block(Index).Owner;
+            }
         }
         if (!Opens)
             continue;
         TLspBlock Block;
         Block.Keyword = std::string(Words.First);
-        Block.Type = Type;
+        Block.Owner = Owner;
         Block.Line = Line;
         Block.KeywordColumn = Words.FirstColumn;
         Block.NameColumn = Words.ValueColumn;

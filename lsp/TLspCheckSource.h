@@ -67,7 +67,6 @@ class TLspCheckSource
 {
   public:
     void SetTables(std::shared_ptr<const TLspTables> Tables);
-    const TBlockTable &Table() const { return FTables->Blocks; }
 
     // Reads and checks files on all cores; each joins the index under its slot. One entry
     // per path, in order.

@@ -1,8 +1,7 @@
 #include "TLspSchemaSource.h"
 
-void TLspTables::Load(const std::string &BlocksPath, const std::string &SchemaPath)
+void TLspTables::Load(const std::string &SchemaPath)
 {
-    Blocks.LoadFromFile(BlocksPath);
     Schema.LoadFromFile(SchemaPath);
 }
 

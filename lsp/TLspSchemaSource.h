@@ -2,9 +2,8 @@
 // What the server knows of the game's INI format for completion and hover: the block
 // keywords, the fields of a block or module with their kind, the module classes a key
 // takes, the values of enum and flag lists. The one place that reads the format's
-// tables (the block table and the schema); the rest of the server asks here.
+// schema; the rest of the server asks here.
 
-#include "TBlockTable.h"
 #include "TSchema.h"
 
 #include <string>
@@ -30,10 +29,9 @@ struct TLspOwnerStep
 // The tables, loaded once; a server (or many, in a fuzzer) reads them.
 struct TLspTables
 {
-    TBlockTable Blocks;
     TSchema Schema;
-    // Raises EBlockTable or ESchema with the file's name and the reason.
-    void Load(const std::string &BlocksPath, const std::string &SchemaPath);
+    // Raises ESchema with the file's name and the reason.
+    void Load(const std::string &SchemaPath);
 };
 
 class TLspSchemaSource

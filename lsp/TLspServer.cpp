@@ -261,7 +261,6 @@ json TLspServer::Initialize(const json &Params)
     if (!Params.is_object())
         throw TLspRequestError(LspErrorCode::InvalidParams, "initialize needs params");
     const auto Options = Params.find("initializationOptions");
-    std::string TablePath = FOptions.BlockTablePath;
     std::string SchemaPath = FOptions.SchemaPath;
     std::string GameFilesPath = FOptions.GameFilesPath;
     if (Options != Params.end() && Options->is_object())
@@ -274,8 +273,6 @@ json TLspServer::Initialize(const json &Params)
                 for (const json &Each : Base->get<std::vector<json>>())
                     FBases.push_back(RootPath(Each.get<std::string>()));
         }
-        if (const auto Blocks = Options->find("blocks"); Blocks != Options->end() && Blocks->is_string())
-            TablePath = Blocks->get<std::string>();
         if (const auto Schema = Options->find("schema"); Schema != Options->end() && Schema->is_string())
             SchemaPath = Schema->get<std::string>();
         if (const auto Files = Options->find("gameFiles"); Files != Options->end() && Files->is_string())
@@ -305,8 +302,7 @@ json TLspServer::Initialize(const json &Params)
         auto Loaded = std::make_shared<TLspTables>();
         try
         {
-            Loaded->Load(TablePath.empty() ? TBlockTable::PathBesideExecutable() : TablePath,
-                         SchemaPath.empty() ? TSchema::PathBesideExecutable() : SchemaPath);
+            Loaded->Load(SchemaPath.empty() ? TSchema::PathBesideExecutable() : SchemaPath);
         }
         catch (const std::exception &Error)
         {

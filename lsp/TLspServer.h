@@ -22,8 +22,7 @@
 
 struct TLspServerOptions
 {
-    std::string BlockTablePath; // "" : beside the executable
-    std::string SchemaPath;     // "" : beside the executable
+    std::string SchemaPath; // "" : beside the executable
     // Tables loaded already (shared by many servers); the paths are then not read.
     std::shared_ptr<const TLspTables> Tables;
     std::chrono::milliseconds Debounce{150}; // between a change and its diagnostics

@@ -151,7 +151,7 @@ const TLspBlockOutline &TLspWorkspace::Outline(TLspOpenDocument &Document)
 {
     if (!Document.OutlineCurrent)
     {
-        Document.Outline.Build(FCheck.Table(), Document.Text);
+        Document.Outline.Build(FCheck.Schema(), Document.Text);
         Document.OutlineCurrent = true;
     }
     return Document.Outline;

@@ -84,7 +84,6 @@ class TLspWorkspace
 
     const TLspDefinitionIndex &Index() const { return FIndex; }
     const TLspSchemaSource &Schema() const { return *FSchema; }
-    const TBlockTable &Table() const { return FCheck.Table(); }
     const TLspCheckSource &Check() const { return FCheck; }
 
   private:

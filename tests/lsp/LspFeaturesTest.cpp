@@ -316,6 +316,42 @@ TEST_F(LspFeatures, OutlineNestsModulesAndFoldsEveryBlock)
 }
 
 // Object and weapon names compare with their case in the game.
+// Only ';' starts a comment for the game: "End//weapons" is no End and "Tank//Mk2" is a
+// whole name, so the weapon set runs to the next End and the object to the one after.
+TEST_F(LspFeatures, OutlineAndCompletionReadTheLinesAsTheGameDoes)
+{
+    const std::filesystem::path Path = Dir.Path() / "Data/INI/Object/Slashes.ini";
+    Client.Open(Path, "Object Tank//Mk2\n"
+                      "  WeaponSet ; guns\n"
+                      "    Weapon = PRIMARY TankGun\n"
+                      "  End//weapons\n"
+                      "    \n"
+                      "End\n"
+                      "End\n"
+                      "Object Jeep;Mk1\n"
+                      "End\n");
+    const json Symbols =
+        Client.Request("textDocument/documentSymbol", {{"textDocument", {{"uri", LspTest::Uri(Path)}}}});
+    const json &Result = Symbols["result"];
+    ASSERT_EQ(Result.size(), 2u) << Symbols.dump();
+    EXPECT_EQ(Result[0]["name"], "Tank//Mk2");
+    EXPECT_EQ(Result[1]["name"], "Jeep");
+    ASSERT_EQ(Result[0]["children"].size(), 1u) << Symbols.dump();
+    EXPECT_EQ(Result[0]["children"][0]["name"], "WeaponSet");
+
+    const json Folding = Client.Request("textDocument/foldingRange", {{"textDocument", {{"uri", LspTest::Uri(Path)}}}});
+    std::vector<std::pair<int, int>> Ranges;
+    for (const json &Range : Folding["result"])
+        Ranges.emplace_back(Range["startLine"], Range["endLine"]);
+    const std::vector<std::pair<int, int>> Expected = {{0, 6}, {1, 5}, {7, 8}};
+    EXPECT_EQ(Ranges, Expected);
+
+    // The blank line after "End//weapons" stands in the weapon set.
+    const std::vector<std::string> Fields = Labels(Client.At("textDocument/completion", Path, 4, 4));
+    EXPECT_NE(std::find(Fields.begin(), Fields.end(), "Weapon"), Fields.end());
+    EXPECT_EQ(std::find(Fields.begin(), Fields.end(), "KindOf"), Fields.end());
+}
+
 TEST_F(LspFeatures, WorkspaceSymbolsByPartOfTheName)
 {
     const auto Names = [&](const std::string &Query) {

@@ -111,13 +111,13 @@ TEST(LspServer, AnswersToEachBody)
     }
 }
 
-TEST(LspServer, ABlockTableThatCannotBeReadFailsInitializeWithItsReason)
+TEST(LspServer, ASchemaThatCannotBeReadFailsInitializeWithItsReason)
 {
     LspTest::TClient Client;
     const json Response = Client.Request("initialize", {{"capabilities", json::object()},
-                                                        {"initializationOptions", {{"blocks", "/nonexistent/B.dat"}}}});
+                                                        {"initializationOptions", {{"schema", "/nonexistent/S.dat"}}}});
     ASSERT_TRUE(Response.contains("error")) << Response.dump();
-    EXPECT_NE(Response["error"]["message"].get<std::string>().find("/nonexistent/B.dat"), std::string::npos);
+    EXPECT_NE(Response["error"]["message"].get<std::string>().find("/nonexistent/S.dat"), std::string::npos);
     // Still waiting for a good initialize.
     EXPECT_EQ(Client.Request("shutdown", nullptr)["error"]["code"], -32002);
 }

@@ -41,10 +41,8 @@ TRun RunServer(const std::string &Input, bool CloseOutput = false)
         ::dup2(Err[1], 2);
         for (int Fd : {In[0], In[1], Out[0], Out[1], Err[0], Err[1]})
             ::close(Fd);
-        const std::string Blocks = TESVOR_BLOCKS_FILE;
         const std::string Schema = TESVOR_SCHEMA_FILE;
-        ::execl(TESVOR_CLI_PATH, TESVOR_CLI_PATH, "lsp", "--blocks", Blocks.c_str(), "--schema", Schema.c_str(),
-                static_cast<char *>(nullptr));
+        ::execl(TESVOR_CLI_PATH, TESVOR_CLI_PATH, "lsp", "--schema", Schema.c_str(), static_cast<char *>(nullptr));
         ::_exit(127);
     }
     ::close(In[0]);

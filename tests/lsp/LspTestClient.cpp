@@ -9,11 +9,6 @@ using nlohmann::json;
 namespace LspTest
 {
 
-std::string BlocksFile()
-{
-    return TESVOR_BLOCKS_FILE;
-}
-
 std::string SchemaFile()
 {
     return TESVOR_SCHEMA_FILE;
@@ -31,7 +26,7 @@ std::string Uri(const std::filesystem::path &Path)
 
 TClient::TClient(std::chrono::milliseconds Debounce)
     : FServer([this](const std::string &Body) { FSent.push_back(json::parse(Body)); },
-              TLspServerOptions{BlocksFile(), SchemaFile(), nullptr, Debounce, GameFilesFile()})
+              TLspServerOptions{SchemaFile(), nullptr, Debounce, GameFilesFile()})
 {
 }
 

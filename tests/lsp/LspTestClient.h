@@ -13,8 +13,7 @@
 namespace LspTest
 {
 
-// The shipped block table, read from the source tree.
-std::string BlocksFile();
+// The shipped tables, read from the source tree.
 std::string SchemaFile();
 std::string GameFilesFile();
 std::string Uri(const std::filesystem::path &Path);
