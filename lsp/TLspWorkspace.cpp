@@ -35,21 +35,42 @@ std::size_t TLspWorkspace::IndexFolders(const std::vector<std::string> &Roots)
 bool TLspWorkspace::IndexGameFiles(const TGameFileTable &Table, const std::vector<std::string> &Bases,
                                    const std::vector<std::string> &Roots, std::size_t &Count, std::string &Error)
 {
-    TGameFileSet Set(Table);
+    FGameFiles = std::make_unique<TGameFileTable>(Table);
+    FGameFileSet = std::make_unique<TGameFileSet>(*FGameFiles);
+    TGameFileSet &Set = *FGameFileSet;
     if (!Set.Build(Bases, Roots, Error))
         return false;
+    // Ids in the game's reading order, whether a file is on disk or in an archive.
     std::vector<std::string> Paths;
+    std::vector<int> Ids;
+    std::vector<std::size_t> Members; // places in Set.Files() of the archives' members to read
+    std::vector<int> MemberIds;
     std::set<std::string> Read;
     std::map<std::string, std::string> ReadAt; // game path key -> the file read there
-    for (const TGameFile &File : Set.Files())
+    for (std::size_t Place = 0; Place < Set.Files().size(); ++Place)
     {
+        const TGameFile &File = Set.Files()[Place];
         if (File.DiskPath.empty())
-            continue; // a member of an archive: no file to open or watch
+        {
+            // A member of an archive: read from it; no file to open or watch.
+            if (File.Role == TGameFileRole::Read && File.Problem.empty() && FIndex.FindFile(File.ShownPath) < 0)
+            {
+                Members.push_back(Place);
+                MemberIds.push_back(FIndex.FileId(File.ShownPath));
+                FArchived[MemberIds.back()] = Place;
+            }
+            if (File.Role == TGameFileRole::Read && !File.GamePath.empty())
+                ReadAt[TGameFileTable::Key(File.GamePath)] = File.ShownPath;
+            continue;
+        }
         if (File.Role == TGameFileRole::Read)
         {
             Read.insert(File.DiskPath);
             if (File.Problem.empty() && FIndex.FindFile(File.DiskPath) < 0)
+            {
                 Paths.push_back(File.DiskPath);
+                Ids.push_back(FIndex.FileId(File.DiskPath));
+            }
             if (!File.GamePath.empty())
                 ReadAt[TGameFileTable::Key(File.GamePath)] = File.ShownPath;
         }
@@ -68,14 +89,15 @@ bool TLspWorkspace::IndexGameFiles(const TGameFileTable &Table, const std::vecto
         FNotRead[File.Path] =
             Holder == ReadAt.end() ? "not read by the game" : "not read by the game: replaced by " + Holder->second;
     }
-    std::vector<int> Ids;
-    for (const std::string &Path : Paths)
-        Ids.push_back(FIndex.FileId(Path));
     std::vector<TLspFileFacts> Facts = FCheck.ScanFiles(Paths, Ids);
     for (std::size_t File = 0; File < Paths.size(); ++File)
         if (Facts[File].Read)
             FIndex.SetDefinitions(Ids[File], std::move(Facts[File].Definitions));
-    Count = Paths.size();
+    std::string Bytes, Problem;
+    for (std::size_t Member = 0; Member < Members.size(); ++Member)
+        if (Set.Read(Set.Files()[Members[Member]], Bytes, Problem))
+            FIndex.SetDefinitions(MemberIds[Member], FCheck.ScanText(Bytes, MemberIds[Member]).Definitions);
+    Count = Paths.size() + Members.size();
     return true;
 }
 
@@ -162,7 +184,7 @@ void TLspWorkspace::Reread(const std::string &Path)
     if (FNotRead.count(Path) != 0)
         return;
     const int Id = FIndex.FileId(Path);
-    if (FOpenFiles.count(Id) != 0)
+    if (FOpenFiles.count(Id) != 0 || FArchived.count(Id) != 0)
         return;
     std::vector<TLspFileFacts> Facts = FCheck.ScanFiles({Path}, {Id});
     if (Facts.front().Read)
@@ -181,6 +203,11 @@ bool TLspWorkspace::FileBytes(int File, std::string &Bytes) const
     {
         Bytes = FDocuments.at(Open->second).Text.Bytes();
         return true;
+    }
+    if (const auto Member = FArchived.find(File); Member != FArchived.end())
+    {
+        std::string Problem;
+        return FGameFileSet->Read(FGameFileSet->Files()[Member->second], Bytes, Problem);
     }
     TFileReader Reader;
     if (Reader.Read(FIndex.Path(File)) != TFileReader::TResult::frRead)

@@ -1,9 +1,9 @@
 #pragma once
 // The files the server knows: every INI file under the workspace folders and the bases
-// (indexed from disk), and the documents the client has opened (their text as the
-// client holds it, which overrides the file on disk). Keeps the definition index in
-// step with both.
+// (indexed from disk, or from the .big archives given as bases), and the documents the client has opened (their text as
+// the client holds it, which overrides the file on disk). Keeps the definition index in step with both.
 
+#include "TGameFileSet.h"
 #include "TGameFileTable.h"
 #include "TLspBlockOutline.h"
 #include "TLspCheckSource.h"
@@ -54,8 +54,9 @@ class TLspWorkspace
     // Indexes the files the game reads from the bases (in load order) and the workspace
     // folders, as the check command reads them: a later file at the same game path
     // replaces the earlier one, and a file the game never reads stays out of the index
-    // (opened, its only diagnostic is the note that says so). False with Error set for a
-    // base that cannot be used; Count is the number of files indexed.
+    // (opened, its only diagnostic is the note that says so). A member of a .big base is
+    // known by its archive's path followed by its own (as check shows it). False with
+    // Error set for a base that cannot be used; Count is the number of files indexed.
     bool IndexGameFiles(const TGameFileTable &Table, const std::vector<std::string> &Bases,
                         const std::vector<std::string> &Roots, std::size_t &Count, std::string &Error);
 
@@ -97,4 +98,8 @@ class TLspWorkspace
     std::map<std::string, TLspOpenDocument> FDocuments; // by URI
     std::map<int, std::string> FOpenFiles;              // index file -> URI
     std::map<std::string, std::string> FNotRead;        // path -> why the game never reads it
+    // The files of the game and its bases, kept for the members of .big archives.
+    std::unique_ptr<TGameFileTable> FGameFiles;
+    std::unique_ptr<TGameFileSet> FGameFileSet;
+    std::map<int, std::size_t> FArchived; // index file -> its place in FGameFileSet's files
 };

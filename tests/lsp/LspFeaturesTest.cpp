@@ -1,5 +1,6 @@
 // The language features over a small workspace of two files, as a client sees them.
 
+#include "BigArchiveWriter.h"
 #include "LspTestClient.h"
 #include "LspWireText.h"
 #include "TestSupport.h"
@@ -654,6 +655,60 @@ TEST(LspBase, AModFileReplacesTheBaseFileAtTheSameGamePath)
     // The replaced file's definitions are gone with it.
     const json Symbols = Client.Request("workspace/symbol", {{"query", "OldGun"}});
     EXPECT_EQ(Symbols["result"], json::array()) << Symbols.dump();
+}
+
+// A .big archive given as a base lends its definitions as the check command's bases do:
+// references to them resolve, and definition, hover and completion know them, at the
+// archive's path followed by the member's.
+TEST(LspBase, TheDefinitionsOfABigArchiveCount)
+{
+    TestSupport::TTempDir Dir;
+    std::filesystem::create_directories(Dir.Path() / "mod/Data/INI/Object");
+    const std::filesystem::path Archive = Dir.Path() / "INIZH.big";
+    TestSupport::WriteFileBytes(Archive,
+                                CheckTest::BigArchiveBytes({{"Data\\INI\\Weapon.ini", "Weapon BigGun\r\nEnd\r\n"}}));
+    const std::filesystem::path Mod = Dir.Path() / "mod/Data/INI/Object/Mod.ini";
+    const std::string Text = "Object M\n"
+                             "  Behavior = FireWeaponWhenDeadBehavior T\n"
+                             "    DeathWeapon = BigGun\n"
+                             "  End\n"
+                             "  Behavior = FireWeaponWhenDeadBehavior U\n"
+                             "    DeathWeapon = SmallGun\n"
+                             "  End\n"
+                             "End\n";
+    TestSupport::WriteFileBytes(Mod, Text);
+    LspTest::TClient Client;
+    Client.Start(Dir.Path() / "mod", {{"base", {Archive.string()}}, {"gameFiles", LspTest::GameFilesFile()}});
+    Client.Open(Mod, Text);
+
+    const json Diagnostics = Client.Diagnostics(Mod);
+    ASSERT_EQ(Diagnostics.size(), 1u) << Diagnostics.dump();
+    EXPECT_EQ(Diagnostics[0]["code"], "unresolved-reference");
+    EXPECT_EQ(Diagnostics[0]["range"]["start"]["line"], 5);
+
+    const std::string Member = LspTest::Uri(Archive) + "/Data/INI/Weapon.ini";
+    const json Definition = Client.At("textDocument/definition", Mod, 2, 20);
+    ASSERT_EQ(Definition["result"].size(), 1u) << Definition.dump();
+    EXPECT_EQ(Definition["result"][0]["uri"], Member);
+    EXPECT_EQ(Definition["result"][0]["range"]["start"], json::parse(R"({"line":0,"character":7})"));
+
+    const std::string Hover = Client.At("textDocument/hover", Mod, 2, 20)["result"]["contents"]["value"];
+    EXPECT_NE(Hover.find("Weapon **BigGun**, " + Archive.string() + "/Data/INI/Weapon.ini:1"), std::string::npos)
+        << Hover;
+
+    const json References =
+        Client.At("textDocument/references", Mod, 2, 20, {{"context", {{"includeDeclaration", true}}}});
+    std::vector<std::string> Uris;
+    for (const json &Location : References["result"])
+        Uris.push_back(Location["uri"]);
+    std::sort(Uris.begin(), Uris.end());
+    EXPECT_EQ(Uris, (std::vector<std::string>{Member, LspTest::Uri(Mod)})) << References.dump();
+
+    const json Completion = Client.At("textDocument/completion", Mod, 5, 18);
+    std::vector<std::string> Seen;
+    for (const json &Item : Completion["result"]["items"])
+        Seen.push_back(Item["label"]);
+    EXPECT_NE(std::find(Seen.begin(), Seen.end(), "BigGun"), Seen.end()) << Completion.dump();
 }
 
 } // namespace
