@@ -1,7 +1,7 @@
 #pragma once
 // The application object. It catches nothing: the widget and the windows report their
-// failures at their own event handlers and slots (TErrorReport::Guard), so no
-// exception reaches Qt's event dispatch. It keeps the toolkit's own settings (the file
+// failures at their own event handlers and slots (TErrorReport's exception edge), so
+// no exception reaches Qt's event dispatch. It keeps the toolkit's own settings (the file
 // dialogs' history and last folder) out of the user's configuration and off the disk:
 // they stay in the process's memory, so nothing is kept between runs.
 

@@ -19,18 +19,13 @@ int main(int argc, char **argv)
     // Exports copied to the clipboard reach the system clipboard (HTML as text/html).
     TQtClipboard SystemClipboard;
     SetClipboard(&SystemClipboard);
-    try
-    {
+    TErrorReport::Guard([&Application] {
         TMainForm Frame;
         TAbForm About(&Frame);
         AbForm = &About;
         Frame.show();
         Application.exec();
         AbForm = nullptr;
-    }
-    catch (...)
-    {
-        TErrorReport::ReportCurrentException();
-    }
+    });
     return 0;
 }

@@ -217,6 +217,8 @@ class TEditDocument
     // without them. Ranges, when given, are the rows' saved highlighter ranges (one per
     // resulting row).
     TPoint RawInsert(TPoint At, TEditText &Pieces, const TEditRangeRuns *Ranges, bool *AddedFirstRow);
+    // RawInsert of two pieces or more at At (clamped, on an existing row).
+    TPoint RawInsertRows(TPoint At, TEditText &Pieces, const TEditRangeRuns *Ranges);
     // Deletes from B to E (B before or at E); saves the removed pieces (the whole rows
     // detached, with their texts) and the rows' ranges when asked.
     void RawDelete(TPoint B, TPoint E, TEditText *Pieces, TEditRangeRuns *Ranges);

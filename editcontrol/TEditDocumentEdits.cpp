@@ -75,69 +75,74 @@ TPoint TEditDocument::RawInsert(TPoint At, TEditText &Pieces, const TEditRangeRu
         Rescan(Index);
         return End;
     }
+    return RawInsertRows(At, Pieces, Ranges);
+}
+
+TPoint TEditDocument::RawInsertRows(TPoint At, TEditText &Pieces, const TEditRangeRuns *Ranges)
+{
+    const int Index = At.Y - 1;
+    const std::string_view Line = RowText(At.Y);
+    const int Added = Pieces.Count() - 1;
+    const std::string_view LastPiece = Pieces.Last(); // a byte piece: it stays
+    std::string First;
+    First.reserve(At.X - 1 + Pieces.Piece(0).size());
+    First.append(Line.substr(0, At.X - 1)).append(Pieces.Piece(0));
+    std::string Last;
+    Last.reserve(Pieces.Last().size() + Line.size() - (At.X - 1));
+    Last.append(Pieces.Last()).append(Line.substr(At.X - 1));
+    const TLineRange OldRange = FLines.GetRange(Index);
+    const bool OldScanned = FLines.IsRangeScanned(Index);
     {
-        const int Added = Pieces.Count() - 1;
-        const std::string_view LastPiece = Pieces.Last(); // a byte piece: it stays
-        std::string First;
-        First.reserve(At.X - 1 + Pieces.Piece(0).size());
-        First.append(Line.substr(0, At.X - 1)).append(Pieces.Piece(0));
-        std::string Last;
-        Last.reserve(Pieces.Last().size() + Line.size() - (At.X - 1));
-        Last.append(Pieces.Last()).append(Line.substr(At.X - 1));
-        const TLineRange OldRange = FLines.GetRange(Index);
-        const bool OldScanned = FLines.IsRangeScanned(Index);
+        // One bracket around the whole insertion: the rows between arrive through
+        // one block insertion and a Put each, with no copy of their text here.
+        TUpdateBracket Bracket(FLines);
+        FLines.Put(Index, First);
+        if (Pieces.HasRows() && Pieces.Rows().Count() == Added - 1)
         {
-            // One bracket around the whole insertion: the rows between arrive through
-            // one block insertion and a Put each, with no copy of their text here.
-            TUpdateBracket Bracket(FLines);
-            FLines.Put(Index, First);
-            if (Pieces.HasRows() && Pieces.Rows().Count() == Added - 1)
-            {
-                // Rows a deletion took out go back as they are.
-                FLines.InsertDetached(Index + 1, Pieces.Rows());
-                FLines.InsertLines(Index + Added, 1);
-            }
-            else
-            {
-                FLines.InsertLines(Index + 1, Added);
-                for (int Row = 1; Row < Added; ++Row)
-                    FLines.Put(Index + Row, Pieces.Piece(Row));
-            }
-            FLines.Put(Index + Added, Last);
+            // Rows a deletion took out go back as they are.
+            FLines.InsertDetached(Index + 1, Pieces.Rows());
+            FLines.InsertLines(Index + Added, 1);
         }
-        // A line break inserted at a row's start moves that row's bookmark down with it.
-        if (At.X == 1 && LastPiece.empty())
-            FBookmarks.RowsInserted(At.Y, Added);
         else
-            FBookmarks.RowsInserted(At.Y + 1, Added);
-        FKnownLineCount = LineCount();
-        const TPoint End{static_cast<int>(LastPiece.size()) + 1, At.Y + Added};
-        NotifyEdit(At, At, End, true);
-        if (FHighlighter)
         {
-            if (Ranges && Ranges->Count() == Added + 1)
-            {
-                Ranges->ForEach([&](int Row, TLineRange Range, bool Scanned) {
-                    if (Scanned)
-                        FLines.PutRange(Index + Row, Range);
-                    else
-                        FLines.ForgetRange(Index + Row);
-                });
-                Rescan(Index + Added + 1);
-            }
-            else
-            {
-                // The rows from the block insertion are not scanned; the first row is
-                // marked so too. The last new row ends where the split row ended: the
-                // rows below were scanned from that state.
-                FLines.ForgetRange(Index);
-                if (OldScanned)
-                    FLines.PutRange(Index + Added, OldRange);
-                Rescan(Index);
-            }
+            FLines.InsertLines(Index + 1, Added);
+            for (int Row = 1; Row < Added; ++Row)
+                FLines.Put(Index + Row, Pieces.Piece(Row));
         }
-        return End;
+        FLines.Put(Index + Added, Last);
     }
+    // A line break inserted at a row's start moves that row's bookmark down with it.
+    if (At.X == 1 && LastPiece.empty())
+        FBookmarks.RowsInserted(At.Y, Added);
+    else
+        FBookmarks.RowsInserted(At.Y + 1, Added);
+    FKnownLineCount = LineCount();
+    const TPoint End{static_cast<int>(LastPiece.size()) + 1, At.Y + Added};
+    NotifyEdit(At, At, End, true);
+    if (FHighlighter)
+    {
+        if (Ranges && Ranges->Count() == Added + 1)
+        {
+            Ranges->ForEach([&](int Row, TLineRange Range, bool Scanned) {
+                if (Scanned)
+                    FLines.PutRange(Index + Row, Range);
+                else
+                    FLines.ForgetRange(Index + Row);
+            });
+            Rescan(Index + Added + 1);
+        }
+        else
+        {
+            // The rows from the block insertion are not scanned; the first row is
+            // marked so too. The last new row ends where the split row ended: the
+            // rows below were scanned from that state.
+            FLines.ForgetRange(Index);
+            if (OldScanned)
+                FLines.PutRange(Index + Added, OldRange);
+            Rescan(Index);
+        }
+    }
+    return End;
 }
 
 void TEditDocument::RawDelete(TPoint B, TPoint E, TEditText *Pieces, TEditRangeRuns *Ranges)

@@ -3,14 +3,10 @@
 #include "Exceptions.h"
 #include "Streams.h"
 
-#include <sys/mman.h>
-
 namespace
 {
 
 constexpr std::size_t PageSize = 4096;
-// Mappings from this size on ask for 2 MiB pages.
-constexpr std::size_t HugePageThreshold = std::size_t{2} << 20;
 
 std::size_t RoundUpToPage(std::size_t Bytes)
 {
@@ -31,44 +27,33 @@ TExportBuffer::~TExportBuffer()
 
 void TExportBuffer::Release()
 {
-    if (FBase != nullptr)
-        ::munmap(FBase, FMapped);
-    FBase = FData = nullptr;
-    FMapped = FLimit = FSize = FPosition = FStreamed = 0;
+    FMapping.Release();
+    FData = nullptr;
+    FLimit = FSize = FPosition = FStreamed = 0;
     FSink = nullptr;
 }
 
 void TExportBuffer::Remap(std::size_t MappedLength)
 {
-    void *Mapping = nullptr;
-    if (FBase == nullptr)
-        Mapping =
-            ::mmap(nullptr, MappedLength, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    else
-        Mapping = ::mremap(FBase, FMapped, MappedLength, MREMAP_MAYMOVE);
-    if (Mapping == MAP_FAILED)
-        RaiseCannotGrow();
-    const std::size_t Front = FBase == nullptr ? FrontRoom : static_cast<std::size_t>(FData - FBase);
-    FBase = static_cast<char *>(Mapping);
-    FMapped = MappedLength;
-    FData = FBase + Front;
-    FLimit = FMapped - Front;
-    if (FMapped >= HugePageThreshold)
-        ::madvise(FBase, FMapped, MADV_HUGEPAGE); // a hint: failure only costs speed
+    const std::size_t Front = FMapping.Begin() == nullptr ? FrontRoom : FrontUsed();
+    FMapping.Grow(MappedLength);
+    FData = FMapping.Begin() + Front;
+    FLimit = FMapping.GetLength() - Front;
 }
 
 void TExportBuffer::Reserve(std::size_t Needed)
 {
-    if (FBase != nullptr && Needed <= FLimit)
+    const bool Mapped = FMapping.Begin() != nullptr;
+    if (Mapped && Needed <= FLimit)
         return;
-    const std::size_t Front = FBase == nullptr ? FrontRoom : static_cast<std::size_t>(FData - FBase);
+    const std::size_t Front = Mapped ? FrontUsed() : FrontRoom;
     if (Needed > (static_cast<std::size_t>(-1) >> 2))
         RaiseCannotGrow();
     // Grow by half at least, so that a buffer written to in small pieces is remapped
     // a logarithmic number of times.
     std::size_t Length = RoundUpToPage(Front + Needed);
-    const std::size_t Geometric = FMapped + FMapped / 2;
-    if (FBase != nullptr && Length < Geometric)
+    const std::size_t Geometric = FMapping.GetLength() + FMapping.GetLength() / 2;
+    if (Mapped && Length < Geometric)
         Length = RoundUpToPage(Geometric);
     Remap(Length);
 }
@@ -130,20 +115,20 @@ void TExportBuffer::AbandonStreaming() noexcept
 {
     FSink = nullptr;
     FSize = FPosition = FStreamed = 0;
-    if (FBase != nullptr)
-        FLimit = FMapped - static_cast<std::size_t>(FData - FBase); // the whole mapping again
+    if (FMapping.Begin() != nullptr)
+        FLimit = FMapping.GetLength() - FrontUsed(); // the whole mapping again
 }
 
 void TExportBuffer::Restart(std::size_t Size)
 {
     FSize = FPosition = 0;
     FStreamed = 0;
-    if (FBase != nullptr)
+    if (FMapping.Begin() != nullptr)
     {
         // Front room back to its usual amount, when the mapping allows it.
-        const std::size_t Front = FMapped > FrontRoom ? FrontRoom : 0;
-        FData = FBase + Front;
-        FLimit = FMapped - Front;
+        const std::size_t Front = FMapping.GetLength() > FrontRoom ? FrontRoom : 0;
+        FData = FMapping.Begin() + Front;
+        FLimit = FMapping.GetLength() - Front;
     }
     SetSize(Size);
 }
@@ -153,8 +138,8 @@ void TExportBuffer::InsertFront(std::string_view Bytes)
     const std::size_t Count = Bytes.size();
     if (Count == 0)
         return;
-    const std::size_t Front = static_cast<std::size_t>(FData - FBase);
-    if (FBase != nullptr && Count <= Front)
+    const std::size_t Front = FrontUsed();
+    if (FMapping.Begin() != nullptr && Count <= Front)
     {
         // The data stays where it is; its start moves down into the front room.
         FData -= Count;

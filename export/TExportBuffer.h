@@ -14,9 +14,10 @@
 // buffer starts again at offset 0 (a write bigger than a chunk goes straight through).
 // Writes are then strictly sequential: position and size stay equal.
 //
-// Storage is an anonymous mapping grown with mremap, so growing never copies the data,
-// and big mappings ask for transparent huge pages: fresh memory's first touch costs
-// 200-400 MB/s here with 4 KiB pages and several GB/s with 2 MiB pages.
+// Storage is a TGrowableMapping, so growing never copies the data, and big buffers get
+// huge pages.
+
+#include "TGrowableMapping.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -129,10 +130,12 @@ class TExportBuffer
     [[gnu::noinline]] void WriteOverflow(const char *Bytes, std::size_t Count);
     void HandToSink();
 
-    char *FBase = nullptr;   // start of the mapping
-    std::size_t FMapped = 0; // length of the mapping
-    char *FData = nullptr;   // FBase + front room
-    std::size_t FLimit = 0;  // bytes of room from FData to the end of the mapping
+    // The front room in use: FData's offset in the mapping (0 when nothing is mapped).
+    std::size_t FrontUsed() const { return static_cast<std::size_t>(FData - FMapping.Begin()); }
+
+    TGrowableMapping FMapping;
+    char *FData = nullptr;  // the mapping's start + front room
+    std::size_t FLimit = 0; // bytes of room from FData to the end of the mapping
     std::size_t FSize = 0;
     std::size_t FPosition = 0;
     TStream *FSink = nullptr;  // set while streaming

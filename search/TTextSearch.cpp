@@ -115,8 +115,10 @@ void TTextSearch::InitShiftTable()
     FFoldedPattern.resize(FPattern.size());
     for (int I = 0; I < M; ++I)
         FFoldedPattern[static_cast<std::size_t>(I)] = static_cast<char>(FCompTable[P[I]]);
-    FEndBytesReady =
-        EquivalentBytes(FCompTable, P[0], FFirstBytes) && EquivalentBytes(FCompTable, P[M - 1], FLastBytes);
+    std::array<unsigned char, 2> FirstBytes{};
+    std::array<unsigned char, 2> LastBytes{};
+    FEndBytesReady = EquivalentBytes(FCompTable, P[0], FirstBytes) && EquivalentBytes(FCompTable, P[M - 1], LastBytes);
+    FFilter.SetPatternEnds(M, FirstBytes, LastBytes);
     FShiftReady = true;
 }
 

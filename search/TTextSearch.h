@@ -7,24 +7,17 @@
 //
 // FindFirst/Next are the scan itself. FindAll gives exactly the matches FindFirst/Next
 // would give, but usually finds its candidate windows with a vector filter on the first
-// and last byte of the pattern: most lines of a document hold no match at all, and
+// and last byte of the pattern (TByteCandidateFilter): most lines of a document hold no match at all, and
 // most are short (32 bytes on average in the game's files), so the fixed cost of a line
 // counts as much as the scan.
 
+#include "TByteCandidateFilter.h"
 #include "TTextSearchCustom.h"
 
 #include <array>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// How FindAll finds the windows it compares in full. Every filter gives the same matches.
-enum class TCandidateFilter
-{
-    cfScan,   // the skip-table scan of FindFirst/Next
-    cfSse2,   // 16 windows per step; the last fewer than 16 by the scan
-    cfAvx512, // 32 windows per step with masked loads, so no window is left for the scan
-};
 
 class TTextSearch : public TTextSearchCustom
 {
@@ -92,6 +85,7 @@ class TTextSearch : public TTextSearchCustom
     bool IsWholeWordAt(const unsigned char *Text, int Length, int Start) const;
     bool EqualsPatternAt(const unsigned char *Text, int Start) const;
     int FindAllWithScan(std::string_view Text);
+    // FindAll with the filter's SSE2 or AVX-512 path offering the candidate windows.
     int FindAllWithSse2(const unsigned char *Text, int Length);
     int FindAllWithAvx512(const unsigned char *Text, int Length);
     // Collects the matches among the candidate windows Base + bit of Mask; none may
@@ -109,6 +103,8 @@ class TTextSearch : public TTextSearchCustom
     template <bool Sensitive> void ScanWindowsFrom(const unsigned char *Text, int Length, int FirstWindow);
     // Leaves the scan state as a finished FindFirst/Next scan of the text would.
     int FinishFindAll(const unsigned char *Text, int Length);
+    // The scan over the windows from FirstWindow on that a filter left, then FinishFindAll.
+    int ScanRestAndFinish(const unsigned char *Text, int Length, int FirstWindow);
 
     int FRun = -1;
     const unsigned char *FTextStart = nullptr;
@@ -131,11 +127,9 @@ class TTextSearch : public TTextSearchCustom
     const bool *FDelimTable;
     // The pattern through FCompTable.
     std::string FFoldedPattern;
-    // The bytes that compare equal to the pattern's first and last byte (two each at
-    // most in this code page; a byte is repeated when it stands alone), and whether
-    // the vector filters can use them.
-    std::array<unsigned char, 2> FFirstBytes{};
-    std::array<unsigned char, 2> FLastBytes{};
+    // The filter over the bytes that compare equal to the pattern's first and last byte
+    // (two each at most in this code page), and whether it can use them.
+    TByteCandidateFilter FFilter;
     bool FEndBytesReady = false;
     TCandidateFilter FCandidateFilter;
 };

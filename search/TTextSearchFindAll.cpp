@@ -1,4 +1,4 @@
-// FindAll and the filters that find its candidate windows.
+// FindAll over the candidate windows the filters of TByteCandidateFilter offer.
 //
 // The scan's matches are exactly the windows, taken left to right, that compare equal
 // to the pattern (and pass the whole-word test when asked), leaving out the windows
@@ -18,19 +18,10 @@
 #include <cstring>
 #include <limits>
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define TESVOR_SEARCH_X86 1
-#else
-#define TESVOR_SEARCH_X86 0
-#endif
-
 namespace
 {
 
-constexpr int Sse2Windows = 16;
 constexpr int PrefetchDistance = 512;
-constexpr int Avx512Windows = 32;
 
 // The driver searches the lines in order, and a line list keeps the texts of a file
 // read in one piece one after the other; a hint to fetch the memory a few lines on
@@ -45,30 +36,12 @@ inline void PrefetchFollowingText(const unsigned char *Text, int Length)
 
 TCandidateFilter TTextSearch::BestCandidateFilter()
 {
-    static const TCandidateFilter Best =
-        CandidateFilterAvailable(TCandidateFilter::cfAvx512)
-            ? TCandidateFilter::cfAvx512
-            : (CandidateFilterAvailable(TCandidateFilter::cfSse2) ? TCandidateFilter::cfSse2
-                                                                  : TCandidateFilter::cfScan);
-    return Best;
+    return TByteCandidateFilter::Best();
 }
 
 bool TTextSearch::CandidateFilterAvailable(TCandidateFilter Filter)
 {
-    switch (Filter)
-    {
-    case TCandidateFilter::cfScan:
-        return true;
-    case TCandidateFilter::cfSse2:
-        return TESVOR_SEARCH_X86 != 0;
-    case TCandidateFilter::cfAvx512:
-#if TESVOR_SEARCH_X86
-        return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
-#else
-        return false;
-#endif
-    }
-    return false;
+    return TByteCandidateFilter::Available(Filter);
 }
 
 void TTextSearch::SetCandidateFilter(TCandidateFilter Value)
@@ -183,80 +156,33 @@ template <bool Sensitive> void TTextSearch::ScanWindowsFrom(const unsigned char 
     }
 }
 
-#if TESVOR_SEARCH_X86
-
 int TTextSearch::FindAllWithSse2(const unsigned char *Text, int Length)
 {
     PrefetchFollowingText(Text, Length);
-    const int M = FPatternLength;
-    const int Windows = Length - M + 1;
-    const __m128i First0 = _mm_set1_epi8(static_cast<char>(FFirstBytes[0]));
-    const __m128i First1 = _mm_set1_epi8(static_cast<char>(FFirstBytes[1]));
-    const __m128i Last0 = _mm_set1_epi8(static_cast<char>(FLastBytes[0]));
-    const __m128i Last1 = _mm_set1_epi8(static_cast<char>(FLastBytes[1]));
-    int NextStart = 0;
-    int Base = 0;
-    while (Base < Windows)
-    {
-        if (Windows - Base < Sse2Windows)
-        {
-            // A 16-byte load would read past the line.
-            if (FSensitive)
-                ScanWindowsFrom<true>(Text, Length, Base);
-            else
-                ScanWindowsFrom<false>(Text, Length, Base);
-            break;
-        }
-        const __m128i Starts = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Text + Base));
-        const __m128i Ends = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Text + Base + M - 1));
-        const __m128i StartHits = _mm_or_si128(_mm_cmpeq_epi8(Starts, First0), _mm_cmpeq_epi8(Starts, First1));
-        const __m128i EndHits = _mm_or_si128(_mm_cmpeq_epi8(Ends, Last0), _mm_cmpeq_epi8(Ends, Last1));
-        const auto Mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(StartHits, EndHits)));
-        if (!TakeCandidates(Text, Length, Base, Mask, NextStart))
-            break;
-        Base = std::max(Base + Sse2Windows, NextStart);
-    }
-    return FinishFindAll(Text, Length);
-}
-
-// Masked loads read only the bytes of the windows asked for and never fault on the
-// others, so the last windows of a line need no scalar code.
-__attribute__((target("avx512bw,avx512vl"))) int TTextSearch::FindAllWithAvx512(const unsigned char *Text, int Length)
-{
-    PrefetchFollowingText(Text, Length);
-    const int M = FPatternLength;
-    const int Windows = Length - M + 1;
-    const __m256i First0 = _mm256_set1_epi8(static_cast<char>(FFirstBytes[0]));
-    const __m256i First1 = _mm256_set1_epi8(static_cast<char>(FFirstBytes[1]));
-    const __m256i Last0 = _mm256_set1_epi8(static_cast<char>(FLastBytes[0]));
-    const __m256i Last1 = _mm256_set1_epi8(static_cast<char>(FLastBytes[1]));
-    int NextStart = 0;
-    int Base = 0;
-    while (Base < Windows)
-    {
-        const int Count = Windows - Base;
-        const __mmask32 Wanted = Count >= Avx512Windows ? ~__mmask32{0} : (__mmask32{1} << Count) - 1;
-        const __m256i Starts = _mm256_maskz_loadu_epi8(Wanted, Text + Base);
-        const __m256i Ends = _mm256_maskz_loadu_epi8(Wanted, Text + Base + M - 1);
-        const __mmask32 StartHits = _mm256_cmpeq_epi8_mask(Starts, First0) | _mm256_cmpeq_epi8_mask(Starts, First1);
-        const __mmask32 EndHits = _mm256_cmpeq_epi8_mask(Ends, Last0) | _mm256_cmpeq_epi8_mask(Ends, Last1);
-        if (!TakeCandidates(Text, Length, Base, StartHits & EndHits & Wanted, NextStart))
-            break;
-        Base = std::max(Base + Avx512Windows, NextStart);
-    }
-    return FinishFindAll(Text, Length);
-}
-
-#else
-
-int TTextSearch::FindAllWithSse2(const unsigned char *Text, int Length)
-{
-    return FindAllWithScan(std::string_view(reinterpret_cast<const char *>(Text), static_cast<std::size_t>(Length)));
+    const int ScanFrom = FFilter.OfferSse2(Text, Length, [this, Text, Length](int Base, unsigned Mask, int &NextStart) {
+        return TakeCandidates(Text, Length, Base, Mask, NextStart);
+    });
+    return ScanRestAndFinish(Text, Length, ScanFrom);
 }
 
 int TTextSearch::FindAllWithAvx512(const unsigned char *Text, int Length)
 {
-    return FindAllWithSse2(Text, Length);
+    PrefetchFollowingText(Text, Length);
+    const int ScanFrom =
+        FFilter.OfferAvx512(Text, Length, [this, Text, Length](int Base, unsigned Mask, int &NextStart) {
+            return TakeCandidates(Text, Length, Base, Mask, NextStart);
+        });
+    return ScanRestAndFinish(Text, Length, ScanFrom);
 }
 
-#endif
+int TTextSearch::ScanRestAndFinish(const unsigned char *Text, int Length, int FirstWindow)
+{
+    if (FirstWindow < Length - FPatternLength + 1)
+    {
+        if (FSensitive)
+            ScanWindowsFrom<true>(Text, Length, FirstWindow);
+        else
+            ScanWindowsFrom<false>(Text, Length, FirstWindow);
+    }
+    return FinishFindAll(Text, Length);
+}

@@ -16,10 +16,11 @@
 //
 // The widget is an exception edge: its events (event, viewportEvent: keys, input
 // method, mouse, paint, resize), the scroll bars' slot, its timers and the model's
-// repaint requests run under TErrorReport::Guard, so a failure is reported and nothing
-// unwinds through Qt's dispatch. Failures in a paint or in a repaint request, which
-// arrive while the model is still delivering its notifications, are shown once the
-// operation has returned (GuardInside).
+// repaint requests run at the exception edge (TErrorReport::RunAtEdge, through Guard,
+// Slot and GuardInside), so a failure is reported and nothing unwinds through Qt's
+// dispatch. Failures in a paint or in a repaint request, which arrive while the model
+// is still delivering its notifications, are shown once the operation has returned
+// (GuardInside).
 
 #include "Colors.h"
 #include "TCustomEditControl.h"

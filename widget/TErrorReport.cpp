@@ -85,13 +85,29 @@ void ShowPending()
 
 } // namespace
 
+void TErrorReport::RunAtEdge(TWork Work, TWork BeforeReport, TShown When)
+{
+    try
+    {
+        Work();
+    }
+    catch (...)
+    {
+        BeforeReport();
+        if (When == TShown::AfterOperation)
+            DeferCurrentException();
+        else
+            ReportCurrentException();
+    }
+}
+
 void TErrorReport::ReportCurrentException()
 {
     if (const std::optional<std::string> Text = CurrentExceptionText())
         Sink().ShowError(*Text);
 }
 
-void TErrorReport::DeferCurrentException()
+void TErrorReport::DeferCurrentException() noexcept
 {
     try
     {

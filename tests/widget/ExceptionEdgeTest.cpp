@@ -102,6 +102,74 @@ TEST(ExceptionEdge, AKeyPressThatFailsIsReportedAndLeavesTheHistoryWhole)
     }
 }
 
+// Records, for each report, whether the clean-up of the failed work had run by then.
+class TOrderSink : public TCollectingSink
+{
+  public:
+    const bool *CleanedUp = nullptr;
+    std::vector<bool> CleanedUpWhenShown;
+    void ShowError(const std::string &Text) override
+    {
+        CleanedUpWhenShown.push_back(*CleanedUp);
+        TCollectingSink::ShowError(Text);
+    }
+};
+
+TEST(ExceptionEdge, TheEdgeCleansUpFirstAndReportsNowOrOnceTheOperationHasReturned)
+{
+    using TShown = TErrorReport::TShown;
+    enum class TFailure
+    {
+        None,
+        Error,
+        Abort,
+        ErrorTwice
+    };
+    struct TCase
+    {
+        const char *Name;
+        TShown When;
+        TFailure Failure;
+        TLines ShownAtReturn;
+        TLines ShownAfterLoop; // all reports, once the event loop has run
+        bool CleanedUp;
+    };
+    const std::string Report = ErrorReportText("Edge failed");
+    const TCase Cases[] = {
+        {"no failure, now", TShown::Now, TFailure::None, {}, {}, false},
+        {"no failure, after", TShown::AfterOperation, TFailure::None, {}, {}, false},
+        {"failure, now", TShown::Now, TFailure::Error, {Report}, {Report}, true},
+        {"failure, after", TShown::AfterOperation, TFailure::Error, {}, {Report}, true},
+        {"abort, now", TShown::Now, TFailure::Abort, {}, {}, true},
+        {"abort, after", TShown::AfterOperation, TFailure::Abort, {}, {}, true},
+        {"same failure twice, now", TShown::Now, TFailure::ErrorTwice, {Report, Report}, {Report, Report}, true},
+        {"same failure twice, after", TShown::AfterOperation, TFailure::ErrorTwice, {}, {Report}, true},
+    };
+    WidgetTest::EnsureApplication();
+    for (const TCase &Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        TOrderSink Sink;
+        bool CleanedUp = false;
+        Sink.CleanedUp = &CleanedUp;
+        const auto Work = [&Case] {
+            if (Case.Failure == TFailure::Abort)
+                throw EAbort();
+            if (Case.Failure != TFailure::None)
+                throw std::runtime_error("Edge failed");
+        };
+        const int Runs = Case.Failure == TFailure::ErrorTwice ? 2 : 1;
+        for (int Run = 0; Run < Runs; ++Run)
+            TErrorReport::RunAtEdge(
+                Work, [&CleanedUp] { CleanedUp = true; }, Case.When);
+        EXPECT_EQ(Sink.Messages, Case.ShownAtReturn);
+        QApplication::processEvents();
+        EXPECT_EQ(Sink.Messages, Case.ShownAfterLoop);
+        EXPECT_EQ(CleanedUp, Case.CleanedUp);
+        EXPECT_EQ(Sink.CleanedUpWhenShown, std::vector<bool>(Case.ShownAfterLoop.size(), true));
+    }
+}
+
 // Fails in the Nth step of auto-scrolling, after the step has scrolled and extended.
 class TFailingAutoScroll : public TEditControl
 {
