@@ -1,8 +1,8 @@
 // Hostile input that used to take quadratic time:
 // - replace-all within one long line (goal: 160,000 matches in one line in under 0.1 s;
 //   match by match took 95 s), and a 1 MB line of ';' replacing every ';';
-// - loading a keyword file of unsorted keywords (goal: 1,000,000 in under 1 s; one by
-//   one did not finish in 10 minutes).
+// - loading a keyword file of unsorted keywords (goal: 1,000,000 in under 1 s, growing
+//   about linearly from 100,000 through 400,000; one by one did not finish in 10 minutes).
 // Run: build/bench/bench_hostile --benchmark_min_time=0.2
 
 #include "KeywordFile.h"
@@ -94,7 +94,7 @@ void BM_LoadUnsortedKeywords(benchmark::State &State)
     ::unlink(Path);
     State.counters["keywords"] = Entries;
 }
-BENCHMARK(BM_LoadUnsortedKeywords)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadUnsortedKeywords)->Arg(100000)->Arg(400000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

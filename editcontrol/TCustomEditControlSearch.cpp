@@ -13,6 +13,10 @@
 // view end exactly as after match-by-match replacing; the lines before replay the
 // view's moves (the caret to the line's start, scrolled into view with centring), which
 // are all that a match leaves behind once the next one is taken.
+//
+// Either way, a replace-all refuses a line whose every match replaced would pass the
+// line limit before collecting its matches: they are counted, and no further than one
+// past those that fit.
 
 #include "TCustomEditControl.h"
 
@@ -204,7 +208,12 @@ class TSearchReplaceCall
     // match's row and replace at clamped positions instead.
     bool SearchLine(int Line, int &AddedRows)
     {
-        const int Matches = FEngine.FindAll(FControl.Lines().Get(Line - 1));
+        const std::string_view Text = FControl.Lines().Get(Line - 1);
+        // Taking every match could pass the line's limit: refused before a match is
+        // collected or a question asked, as a replace-all by whole lines is.
+        if (FReplaceAll && FReplaceRows == 0 && !FControl.GetReadOnly() && EveryMatchWouldPassLimit(Line, Text))
+            throw EditedLineTooLongError(Line);
+        const int Matches = FEngine.FindAll(Text);
         int Row = Line;
         int Offset = 0;
         for (int K = 0; K < Matches; ++K)
@@ -332,6 +341,16 @@ class TSearchReplaceCall
         return Fitting < static_cast<std::size_t>(All) ? static_cast<int>(Fitting) + 1 : All;
     }
 
+    // Whether replacing every match of Line, whose text is Text, with a replacement
+    // without a line break would make it longer than a line may be. The matches are
+    // counted, not kept, and no further than one past those that fit.
+    bool EveryMatchWouldPassLimit(int Line, std::string_view Text) const
+    {
+        const int Limit = MatchesToCollect(Line, Text.size());
+        return Limit != std::numeric_limits<int>::max() && Text.size() / FSearch.size() >= std::size_t(Limit) &&
+               FEngine.CountUpTo(Text, Limit) >= Limit;
+    }
+
     // False when the area takes no match of Line.
     bool TakeMatches(int Line, TTakenMatches &Out)
     {
@@ -341,8 +360,7 @@ class TSearchReplaceCall
         // long enough to pass has its matches counted first, so that none is kept.
         Out.Line = Line;
         Out.Found.clear();
-        Out.TooLong = Limit != std::numeric_limits<int>::max() && Text.size() / FSearch.size() >= std::size_t(Limit) &&
-                      FEngine.CountUpTo(Text, Limit) >= Limit;
+        Out.TooLong = EveryMatchWouldPassLimit(Line, Text);
         if (Out.TooLong)
             return true;
         const int Matches = FEngine.FindAllUpTo(Text, Limit);

@@ -7,6 +7,7 @@
 #include "TKeywordList.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -75,55 +76,59 @@ std::vector<std::string_view> SortedFirstSpellings(std::vector<std::string_view>
 {
     if (Compare == CodePage::CompareText)
     {
-        // The keyword comparison through byte keys, all in one block: the sort compares
-        // with memcmp, and equal positions keep the file's order.
-        std::size_t Bytes = 0;
-        for (const std::string_view Line : Lines)
-            Bytes += Line.size();
-        std::string Keys;
-        Keys.reserve(Bytes);
-        // Each entry carries the first 16 bytes of its key, big-endian: most comparisons
-        // are decided there, without reaching for the key block at random places.
+        // The keyword comparison through sort keys (CodePage::SortKey), byte by byte
+        // through the rank table, so no key is built: equal positions keep the file's
+        // order. Each entry carries the first 16 bytes of its key, big-endian: most
+        // comparisons are decided there, without reaching for the lines at random places.
+        const std::array<unsigned char, 256> &Rank = CodePage::SortRanks();
         struct TKeyed
         {
             std::uint64_t High;
             std::uint64_t Low;
-            std::size_t Offset;
-            std::size_t Length;
             std::size_t Index;
         };
-        const auto Prefix = [](std::string_view Key, std::size_t From) {
+        const auto Prefix = [&Rank](std::string_view Line, std::size_t From) {
             std::uint64_t Value = 0;
             for (std::size_t I = From; I < From + 8; ++I)
-                Value = Value << 8 | (I < Key.size() ? static_cast<unsigned char>(Key[I]) : 0U);
+                Value = Value << 8 | (I < Line.size() ? Rank[static_cast<unsigned char>(Line[I])] : 0U);
             return Value;
         };
         std::vector<TKeyed> Keyed(Lines.size());
         for (std::size_t I = 0; I < Lines.size(); ++I)
-        {
-            const std::size_t Offset = Keys.size();
-            Keys += CodePage::SortKey(Lines[I]);
-            const std::string_view Key = std::string_view(Keys).substr(Offset);
-            Keyed[I] = {Prefix(Key, 0), Prefix(Key, 8), Offset, Key.size(), I};
-        }
-        const auto KeyOf = [&Keys](const TKeyed &Entry) {
-            return std::string_view(Keys).substr(Entry.Offset, Entry.Length);
+            Keyed[I] = {Prefix(Lines[I], 0), Prefix(Lines[I], 8), I};
+        // The keys' order from byte 16 on (a shorter key first on a common start).
+        const auto CompareTails = [&Rank, &Lines](const TKeyed &A, const TKeyed &B) {
+            const std::string_view TextA = Lines[A.Index];
+            const std::string_view TextB = Lines[B.Index];
+            const std::size_t Common = std::min(TextA.size(), TextB.size());
+            for (std::size_t I = 16; I < Common; ++I)
+            {
+                const unsigned char RankA = Rank[static_cast<unsigned char>(TextA[I])];
+                const unsigned char RankB = Rank[static_cast<unsigned char>(TextB[I])];
+                if (RankA != RankB)
+                    return RankA < RankB ? -1 : 1;
+            }
+            return TextA.size() == TextB.size() ? 0 : TextA.size() < TextB.size() ? -1 : 1;
         };
         // Prefixes that differ order as the whole keys do (a shorter key's missing bytes
-        // count as 0, below or equal to any byte); equal ones leave it to the keys.
-        std::sort(Keyed.begin(), Keyed.end(), [&KeyOf](const TKeyed &A, const TKeyed &B) {
+        // count as 0, below or equal to any byte); equal ones leave it to the tails.
+        std::sort(Keyed.begin(), Keyed.end(), [&CompareTails](const TKeyed &A, const TKeyed &B) {
             if (A.High != B.High)
                 return A.High < B.High;
             if (A.Low != B.Low)
                 return A.Low < B.Low;
-            const int C = KeyOf(A).compare(KeyOf(B));
+            const int C = CompareTails(A, B);
             return C != 0 ? C < 0 : A.Index < B.Index;
         });
         std::vector<std::string_view> Result;
         Result.reserve(Keyed.size());
         for (std::size_t I = 0; I < Keyed.size(); ++I)
-            if (I == 0 || KeyOf(Keyed[I]) != KeyOf(Keyed[I - 1]))
-                Result.push_back(Lines[Keyed[I].Index]);
+        {
+            const TKeyed &Entry = Keyed[I];
+            if (I == 0 || Entry.High != Keyed[I - 1].High || Entry.Low != Keyed[I - 1].Low ||
+                CompareTails(Entry, Keyed[I - 1]) != 0)
+                Result.push_back(Lines[Entry.Index]);
+        }
         return Result;
     }
     std::stable_sort(Lines.begin(), Lines.end(),
@@ -133,6 +138,8 @@ std::vector<std::string_view> SortedFirstSpellings(std::vector<std::string_view>
     Lines.erase(Last, Lines.end());
     return Lines;
 }
+
+constexpr std::size_t LinesFetchedAhead = 8;
 
 } // namespace
 
@@ -148,16 +155,27 @@ void LoadKeywordList(TStrings &List, const std::string &FileName)
     List.Clear();
     const int Count = static_cast<int>(std::min<std::size_t>(Lines.size(), INT_MAX));
     if (auto *Keywords = dynamic_cast<TKeywordList *>(&List))
-        Keywords->ReserveEntries(Count);
+    {
+        std::size_t Bytes = 0;
+        for (std::size_t I = 0; I < static_cast<std::size_t>(Count); ++I)
+            Bytes += Lines[I].size();
+        Keywords->ReserveEntries(Count, Bytes);
+    }
     else if (Sorted != nullptr)
         Sorted->Reserve(Count);
-    for (std::string_view Line : Lines)
+    for (std::size_t I = 0; I < Lines.size(); ++I)
     {
-        // Already in order and unique: each goes to the end, without a search.
+        // Already in order and unique: each goes to the end, without a search. Sorted,
+        // the lines lie at random places in the content: asking for one a few entries
+        // ahead lets its fetch overlap the copying of these.
         if (SortOnce)
-            List.Insert(List.GetCount(), Line);
+        {
+            if (I + LinesFetchedAhead < Lines.size())
+                __builtin_prefetch(Lines[I + LinesFetchedAhead].data());
+            List.Insert(List.GetCount(), Lines[I]);
+        }
         else
-            List.Add(Line);
+            List.Add(Lines[I]);
     }
 }
 

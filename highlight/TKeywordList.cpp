@@ -16,7 +16,7 @@ int TKeywordList::Add(std::string_view Text)
     FLengthsStale = true;
     const int Index = TStringList::Add(Text);
     if (!FSortKeysStale)
-        FSortKeys.insert(CodePage::SortKey(Text));
+        FSortKeys.AddKeyOf(Text);
     return Index;
 }
 
@@ -25,7 +25,7 @@ void TKeywordList::Insert(int Index, std::string_view Text)
     FLengthsStale = true;
     TStringList::Insert(Index, Text);
     if (!FSortKeysStale)
-        FSortKeys.insert(CodePage::SortKey(Text));
+        FSortKeys.AddKeyOf(Text);
 }
 
 void TKeywordList::Put(int Index, std::string_view Text)
@@ -46,22 +46,22 @@ void TKeywordList::Clear()
 {
     FLengthsStale = true;
     TStringList::Clear();
-    FSortKeys.clear();
+    FSortKeys.Clear();
     FSortKeysStale = false;
 }
 
-void TKeywordList::ReserveEntries(int Count)
+void TKeywordList::ReserveEntries(int Count, std::size_t Bytes)
 {
     Reserve(Count);
     if (Count > 0)
-        FSortKeys.reserve(static_cast<std::size_t>(Count));
+        FSortKeys.Reserve(static_cast<std::size_t>(Count), Bytes);
 }
 
 void TKeywordList::RemakeSortKeys() const
 {
-    FSortKeys.clear();
+    FSortKeys.Clear();
     for (int I = 0; I < GetCount(); ++I)
-        FSortKeys.insert(CodePage::SortKey(Get(I)));
+        FSortKeys.AddKeyOf(Get(I));
     FSortKeysStale = false;
 }
 

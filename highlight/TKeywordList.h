@@ -6,13 +6,11 @@
 // it needs no search for the rest.
 
 #include "Strings.h"
+#include "TSortKeyTable.h"
 
 #include <bitset>
 #include <cstddef>
-#include <functional>
-#include <string>
 #include <string_view>
-#include <unordered_set>
 
 class TKeywordList : public TStringList
 {
@@ -24,9 +22,9 @@ class TKeywordList : public TStringList
     void Put(int Index, std::string_view Text) override;
     void Delete(int Index) override;
     void Clear() override;
-    // Makes room for Count entries and their sort keys, so that adding that many moves
-    // and rehashes nothing.
-    void ReserveEntries(int Count);
+    // Makes room for Count entries and their sort keys, Bytes long in all, so that adding
+    // that many moves and rehashes nothing.
+    void ReserveEntries(int Count, std::size_t Bytes = 0);
 
     // False when no entry can equal a string of this length. The keyword comparison
     // finds two strings equal only when they are equally long (a letter's other case
@@ -53,22 +51,16 @@ class TKeywordList : public TStringList
     {
         if (FSortKeysStale)
             RemakeSortKeys();
-        return FSortKeys.find(Key) != FSortKeys.end();
+        return FSortKeys.Contains(Key);
     }
 
   private:
-    struct TKeyHash
-    {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view Key) const { return std::hash<std::string_view>{}(Key); }
-    };
-
     static constexpr std::size_t MaxTrackedLength = 256;
     void RecountLengths() const;
     void RemakeSortKeys() const;
     // Added entries add their keys at once (so the keyword test allocates nothing);
     // a replaced or deleted entry makes the keys stale, as another entry may share its.
-    mutable std::unordered_set<std::string, TKeyHash, std::equal_to<>> FSortKeys;
+    mutable TSortKeyTable FSortKeys;
     mutable bool FSortKeysStale = false;
     mutable std::bitset<MaxTrackedLength> FLengths;
     mutable bool FHasLongEntry = false;

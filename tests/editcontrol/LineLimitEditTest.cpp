@@ -219,6 +219,76 @@ TEST(LineLimitEdit, ReplaceAllIsRefusedWithoutCollectingEveryMatch)
     }
 }
 
+// A replace-all that goes match by match (asking before each replacement, or on a
+// read-only control) is refused as soon as replacing every match of a line would pass
+// the limit, before a match is collected or a question asked: a line of the limit's
+// size with a one-byte pattern would otherwise hold millions of them.
+TEST(LineLimitEdit, ReplaceAllMatchByMatchIsRefusedBeforeCollectingEveryMatch)
+{
+    REQUIRE_LOWERED(TextLimits::MaxLineBytes);
+    const std::size_t Max = TextLimits::MaxLineBytes;
+    // Ten matches of "a", so that doubling each gives Max + Delta bytes: each replacement
+    // asked for moves the rest of a line of the limit's size.
+    const auto Doubled = [Max](int Delta) { return std::string(Max - 20 + Delta, 'x') + std::string(10, 'a'); };
+    const TSearchOptions Asked{ssoReplaceAll, ssoEntireScope, ssoPrompt};
+    const TSearchOptions AskedBack{ssoReplaceAll, ssoEntireScope, ssoPrompt, ssoBackwards};
+    struct TCase
+    {
+        const char *Name;
+        std::string Line;
+        const char *Replacement;
+        TSearchOptions Options;
+        bool ReadOnly;
+        bool Refused;
+    };
+    const std::vector<TCase> Cases = {
+        {"asked, growing to exactly the limit", Doubled(0), "aa", Asked, false, false},
+        {"asked, growing to one byte over the limit", Doubled(1), "aa", Asked, false, true},
+        {"asked, backwards, one byte over", Doubled(1), "aa", AskedBack, false, true},
+        {"asked, a match in every byte of a nearly full line", std::string(Max - 1, 'a'), "aaaaaaa", Asked, false,
+         true},
+        {"read-only: nothing grows", Doubled(1), "aa", {ssoReplaceAll, ssoEntireScope}, true, false},
+    };
+    for (const TCase &Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        TTextSearch Engine;
+        TCustomEditControl Control;
+        Control.SetSearchEngine(&Engine);
+        SetRows(Control, {Case.Line});
+        Control.SetReadOnly(Case.ReadOnly);
+        int Questions = 0;
+        Control.OnReplaceText = [&Questions](TObject *, const std::string &, const std::string &, int, int,
+                                             TReplaceAction &Action) {
+            ++Questions;
+            Action = TReplaceAction::raReplace;
+        };
+        const std::string Search = "a";
+        const std::string Replacement = Case.Replacement;
+        if (!Case.Refused)
+        {
+            EXPECT_NO_THROW(Control.SearchReplace(Search, Replacement, Case.Options));
+            EXPECT_EQ(Control.GetModified(), !Case.ReadOnly);
+            EXPECT_LE(Control.Lines().Get(0).size(), Max);
+            continue;
+        }
+        try
+        {
+            Control.SearchReplace(Search, Replacement, Case.Options);
+            ADD_FAILURE() << "the replace went through";
+        }
+        catch (const ETextLimit &Error)
+        {
+            EXPECT_EQ(Error.Message(), "Line 1 would be longer than " + std::to_string(Max) + " bytes");
+        }
+        EXPECT_EQ(Control.Lines().Get(0), Case.Line);
+        EXPECT_FALSE(Control.GetModified());
+        EXPECT_EQ(Questions, 0);
+        const std::size_t Fitting = (Max - Case.Line.size()) / (Replacement.size() - Search.size());
+        EXPECT_LE(static_cast<std::size_t>(Engine.GetResultCount()), Fitting + 1);
+    }
+}
+
 TEST(LineLimitEdit, PastingMoreRowsThanTheLimitIsRefused)
 {
     REQUIRE_LOWERED(TextLimits::MaxLineCount);

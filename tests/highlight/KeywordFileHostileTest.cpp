@@ -113,4 +113,46 @@ TEST(KeywordFileHostile, ManyUnsortedKeywordsLoadWithTheFirstSpellings)
         EXPECT_EQ(FirstSpelling[CodePage::UpperCase(Entry)], Entry);
 }
 
+// The flat table of sort keys behind the keyword test, grown one key at a time and
+// reserved at once by loading: every entry is found in any case, and a word one byte
+// longer or shorter, or one that was never added, is not.
+TEST(KeywordFileHostile, EveryKeyIsFoundAfterTheTableGrows)
+{
+    std::vector<std::string> Words;
+    for (int I = 0; I < 120000; ++I)
+        Words.push_back("Key" + std::to_string(I * 7));
+    Words.push_back(std::string(300, 'w'));
+    std::string Content;
+    for (const std::string &Word : Words)
+        Content += Word + "\n";
+    TestSupport::TTempDir Dir;
+    const std::string Path = (Dir / "Highlight.dat").string();
+    TestSupport::WriteFileBytes(Path, Content);
+
+    // In the list's order, so that each goes to the end and adding stays linear.
+    std::vector<std::string> InOrder = Words;
+    std::sort(InOrder.begin(), InOrder.end(),
+              [](const std::string &A, const std::string &B) { return CodePage::CompareText(A, B) < 0; });
+    TKeywordList Added;
+    for (const std::string &Word : InOrder)
+        Added.Add(Word);
+    TKeywordList Loaded;
+    LoadKeywordList(Loaded, Path);
+    for (const TKeywordList *List : {&Added, &Loaded})
+    {
+        SCOPED_TRACE(List == &Added ? "added one by one" : "loaded");
+        ASSERT_EQ(static_cast<std::size_t>(List->GetCount()), Words.size());
+        for (std::size_t I = 0; I < Words.size(); ++I)
+        {
+            const std::string &Word = Words[I];
+            ASSERT_TRUE(List->HasSortKey(CodePage::SortKey(CodePage::UpperCase(Word)))) << Word;
+            ASSERT_TRUE(List->HasSortKey(CodePage::SortKey(CodePage::LowerCase(Word)))) << Word;
+            ASSERT_FALSE(List->HasSortKey(CodePage::SortKey(Word + "_"))) << Word;
+            ASSERT_FALSE(List->HasSortKey(CodePage::SortKey(Word.substr(1)))) << Word;
+            const std::string Never = "Key" + std::to_string(I * 7 + 3);
+            ASSERT_FALSE(List->HasSortKey(CodePage::SortKey(Never))) << Never;
+        }
+    }
+}
+
 } // namespace
