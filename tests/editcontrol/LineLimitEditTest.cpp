@@ -149,6 +149,25 @@ struct TReplaceLimitCase
     bool Refused;
 };
 
+// A replace that would make line 1 longer than the limit: refused with the limit's
+// message, the line as it was and the control unmodified.
+void ExpectReplaceRefused(TCustomEditControl &Control, const std::string &Search, const std::string &Replacement,
+                          const TSearchOptions &Options, const std::string &Line)
+{
+    try
+    {
+        Control.SearchReplace(Search, Replacement, Options);
+        ADD_FAILURE() << "the replace went through";
+    }
+    catch (const ETextLimit &Error)
+    {
+        EXPECT_EQ(Error.Message(),
+                  "Line 1 would be longer than " + std::to_string(TextLimits::MaxLineBytes) + " bytes");
+    }
+    EXPECT_EQ(Control.Lines().Get(0), Line);
+    EXPECT_FALSE(Control.GetModified());
+}
+
 // The new length is known from the number of matches, so a replace-all is refused as
 // soon as the matches found pass it, before the line's every match is collected: a
 // line of the limit's size with a one-byte pattern would otherwise hold millions.
@@ -198,17 +217,7 @@ TEST(LineLimitEdit, ReplaceAllIsRefusedWithoutCollectingEveryMatch)
             EXPECT_NE(Control.Lines().Get(0), Case.Line);
             continue;
         }
-        try
-        {
-            Control.SearchReplace(Search, Replacement, Case.Options);
-            ADD_FAILURE() << "the replace went through";
-        }
-        catch (const ETextLimit &Error)
-        {
-            EXPECT_EQ(Error.Message(), "Line 1 would be longer than " + std::to_string(Max) + " bytes");
-        }
-        EXPECT_EQ(Control.Lines().Get(0), Case.Line);
-        EXPECT_FALSE(Control.GetModified());
+        ExpectReplaceRefused(Control, Search, Replacement, Case.Options, Case.Line);
         // Where the area takes the whole line: the matches that fit and the first that
         // does not, no more.
         if (Case.SelFrom == Case.SelTo)
@@ -272,17 +281,7 @@ TEST(LineLimitEdit, ReplaceAllMatchByMatchIsRefusedBeforeCollectingEveryMatch)
             EXPECT_LE(Control.Lines().Get(0).size(), Max);
             continue;
         }
-        try
-        {
-            Control.SearchReplace(Search, Replacement, Case.Options);
-            ADD_FAILURE() << "the replace went through";
-        }
-        catch (const ETextLimit &Error)
-        {
-            EXPECT_EQ(Error.Message(), "Line 1 would be longer than " + std::to_string(Max) + " bytes");
-        }
-        EXPECT_EQ(Control.Lines().Get(0), Case.Line);
-        EXPECT_FALSE(Control.GetModified());
+        ExpectReplaceRefused(Control, Search, Replacement, Case.Options, Case.Line);
         EXPECT_EQ(Questions, 0);
         const std::size_t Fitting = (Max - Case.Line.size()) / (Replacement.size() - Search.size());
         EXPECT_LE(static_cast<std::size_t>(Engine.GetResultCount()), Fitting + 1);
