@@ -1,5 +1,5 @@
-// tesvor-cli check and defs end to end: output lines, summary, exit status, the block
-// table beside the executable, and hostile files, names and tables.
+// tesvor-cli check and defs end to end: output lines, summary, exit status, the
+// schema beside the executable, and hostile files, names and schemas.
 
 #include "LoweredLimits.h"
 #include "TestSupport.h"
@@ -292,22 +292,69 @@ TEST(CheckCommand, FilesPastTheLineLimitsAreRefused)
 TEST(CheckCommand, AFileNamedTwiceIsReadOnce)
 {
     TTempDir Dir;
-    fs::create_directory(Dir / "mod");
+    fs::create_directories(Dir / "mod/sub");
     WriteFileBytes(Dir / "mod/a.ini", "Object Tank\nEnd\n");
-    const std::string Mod = (Dir / "mod").string();
-    for (const std::vector<std::string> &Paths :
-         {std::vector<std::string>{Mod + "/a.ini", Mod + "/./a.ini"}, {Mod, Mod + "/../mod/a.ini"}})
+    WriteFileBytes(Dir / "mod/sub/b.ini", "Object Jeep\nEnd\n");
+    fs::create_hard_link(Dir / "mod/a.ini", Dir / "hard.ini");
+    fs::create_symlink(Dir / "mod/sub/b.ini", Dir / "soft.ini");
+    const std::string Root = Dir.Path().string();
+    const std::string Mod = Root + "/mod";
+    struct TCase
     {
-        SCOPED_TRACE(Paths[1]);
+        std::vector<std::string> Paths;
+        std::string Defs; // below Root
+        int Files;
+    };
+    // Each file is one source however often it is named: its definitions are no
+    // redefinitions of themselves.
+    const std::vector<TCase> Cases = {
+        {{Mod + "/a.ini", Mod + "/./a.ini"}, "/mod/./a.ini:1: Object Tank\n", 1},
+        {{Mod + "/sub", Mod + "/../mod/sub/b.ini"}, "/mod/../mod/sub/b.ini:1: Object Jeep\n", 1},
+        {{Mod + "/a.ini", Root + "/hard.ini"}, "/hard.ini:1: Object Tank\n", 1},
+        {{Root + "/soft.ini", Mod + "/sub"}, "/mod/sub/b.ini:1: Object Jeep\n", 1},
+        {{Mod, Root + "/hard.ini", Root + "/soft.ini"}, "/hard.ini:1: Object Tank\n/mod/sub/b.ini:1: Object Jeep\n", 2},
+    };
+    for (const TCase &Case : Cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(Case.Paths));
         std::vector<std::string> Args{"check"};
-        Args.insert(Args.end(), Paths.begin(), Paths.end());
+        Args.insert(Args.end(), Case.Paths.begin(), Case.Paths.end());
         const TCliResult Check = RunTool(Args, Dir);
         EXPECT_EQ(Check.ExitCode, 0);
         EXPECT_EQ(Check.Out, "");
-        EXPECT_EQ(Check.Err, "0 errors, 0 warnings, 0 notes in 1 files\n");
+        EXPECT_EQ(Check.Err, "0 errors, 0 warnings, 0 notes in " + std::to_string(Case.Files) + " files\n");
         Args[0] = "defs";
-        EXPECT_EQ(RunTool(Args, Dir).Out, Paths[1] + ":1: Object Tank\n");
+        std::string Defs = RunTool(Args, Dir).Out;
+        for (std::size_t At = Defs.find(Root); At != std::string::npos; At = Defs.find(Root, At))
+            Defs.erase(At, Root.size());
+        EXPECT_EQ(Defs, Case.Defs);
     }
+}
+
+TEST(CheckCommand, UnreadableFilesAreErrorsAndTheRestIsChecked)
+{
+    TTempDir Dir;
+    WriteFileBytes(Dir / "a.ini", "Object A\n");
+    WriteFileBytes(Dir / "b.ini", "Object B\nEnd\n");
+    fs::permissions(Dir / "b.ini", fs::perms::none);
+    WriteFileBytes(Dir / "c.ini", "End\n");
+    const std::string Root = Dir.Path().string();
+    const TCliResult Check = RunTool({"check", Root, Root + "/gone.ini"}, Dir);
+    fs::permissions(Dir / "b.ini", fs::perms::owner_all);
+    std::string Out = Check.Out;
+    // The superuser reads every file; anyone else is refused b.ini, with the system's reason.
+    const std::string Refused = Root + "/b.ini:1:1: error: cannot open the file: ";
+    const bool RootReadsAll = ::geteuid() == 0;
+    const std::size_t At = Out.find(Refused);
+    EXPECT_EQ(At == std::string::npos, RootReadsAll) << Out;
+    if (At != std::string::npos)
+        Out.erase(At, Out.find('\n', At) + 1 - At);
+    EXPECT_EQ(Out, Root +
+                       "/a.ini:1:1: error: 'Object' is not closed by End before the end of the file [missing-end]\n" +
+                       Root + "/c.ini:1:1: error: End with no open block [stray-end]\n" + Root +
+                       "/gone.ini:1:1: error: no such file or folder [cannot-read]\n");
+    EXPECT_EQ(Check.ExitCode, 1);
+    EXPECT_EQ(Check.Err, std::to_string(RootReadsAll ? 3 : 4) + " errors, 0 warnings, 0 notes in 4 files\n");
 }
 
 TEST(CheckCommand, SchemasWithoutBlocksAreMalformed)
@@ -343,6 +390,7 @@ TEST(CheckCommand, EveryCommandPrintsControlBytesOfNamesEscaped)
     const std::string Name = Root + "a\n\x1b[1m\\.ini";
     const std::string Shown = Root + "a\\n\\x1b[1m\\\\.ini";
     WriteFileBytes(Name, "Object Tank\nEnd\nObjcet X\n");
+    WriteFileBytes(Root + "control.ini", "Object Tank\nEnd\nObjcet\x7f\n");
     struct TCase
     {
         std::vector<std::string> Args;
@@ -354,6 +402,11 @@ TEST(CheckCommand, EveryCommandPrintsControlBytesOfNamesEscaped)
         {{"check", Name},
          1,
          Shown + ":3:1: error: 'Objcet' is not a block keyword (did you mean 'Object'?) [unknown-block]\n",
+         "1 errors, 0 warnings, 0 notes in 1 files"},
+        {{"check", Root + "control.ini"},
+         1,
+         Root +
+             "control.ini:3:1: error: 'Objcet\\x7f' is not a block keyword (did you mean 'Object'?) [unknown-block]\n",
          "1 errors, 0 warnings, 0 notes in 1 files"},
         {{"defs", Name}, 0, Shown + ":1: Object Tank\n", ""},
         {{"defs", Root + "gone\r.ini"}, 1, "", Root + "gone\\r.ini:1:1: error: no such file or folder"},

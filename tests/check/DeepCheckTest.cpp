@@ -145,6 +145,8 @@ TEST(DeepCheck, EachFaultGivesOneFindingAtItsLine)
         {End, "Objet Car\n  Locomotor = SET_NORMAL Walk\nEnd",
          "28:1: error [unknown-block] 'Objet' is not a block keyword (did you mean 'Object'?)"},
         {End, "Weapon\nEnd", "28:1: error [missing-name] 'Weapon' needs a name"},
+        // An End too early: the rest of the block is skipped to its End, not reported line by line.
+        {3, "End\n  BuildCost = 500", "4:3: error [unknown-block] 'BuildCost' is not a block keyword"},
         // Fields and modules.
         {3, "  BuildCosts = 500",
          "3:3: error [unknown-field] unknown field 'BuildCosts' in 'Object' (did you mean 'BuildCost'?)"},
@@ -212,6 +214,23 @@ TEST(DeepCheck, EachFaultGivesOneFindingAtItsLine)
     }
 }
 
+TEST(DeepCheck, AnUnknownBlockIsSkippedToItsEndOrToTheNextBlock)
+{
+    const struct
+    {
+        const char *Text;
+        std::vector<std::string> Expected;
+    } Cases[] = {
+        {"Objcet Tank\n  Draw = W3DModelDraw M1\n    ConditionState = A\n    End\n  End\nEnd\nWeapon Gun3\nEnd\n",
+         {"mod.ini:1:1: error [unknown-block] 'Objcet' is not a block keyword (did you mean 'Object'?)"}},
+        {"Objcet Tank\n  Side = A\nWeapon Gun3\nEnd\nEnd\n",
+         {"mod.ini:1:1: error [unknown-block] 'Objcet' is not a block keyword (did you mean 'Object'?)",
+          "mod.ini:5:1: error [stray-end] End with no open block"}},
+    };
+    for (const auto &Case : Cases)
+        EXPECT_EQ(Findings(CheckFiles({Game, {"mod.ini", Case.Text}})), Case.Expected) << Case.Text;
+}
+
 TEST(DeepCheck, LinesTheGameReadsWithoutComplaintStayClean)
 {
     const std::size_t End = CleanMod.size() + 1;
@@ -236,6 +255,8 @@ TEST(DeepCheck, LinesTheGameReadsWithoutComplaintStayClean)
         {End, "ObjectReskin JeepRed Jeep\n  Draw = W3DModelDraw ModuleTag_01\n  End\nEnd"},
         {End, "MusicTrack Theme\nEnd\nAudioEvent Boom\nEnd"}, // MusicTrack defines an AudioEvent
         {End, "; tesvor-check: disable unknown-field\nWeapon Gun3\n  Speed = 1\nEnd"},
+        {End, "Weapon Tank\nEnd\nArmor Jeep\nEnd"}, // a name of another type is no redefinition
+        {End, "GameData\nEnd\nGameData\nEnd"},      // blocks without a name are never defined again
     };
     for (const auto &Case : Cases)
     {

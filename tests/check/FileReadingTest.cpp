@@ -1,11 +1,9 @@
 // The checker's own file reading against the line list's: the same lines, hence the
-// same line numbers and the same report, for every corpus file and for each kind of
-// line break, and a reused buffer that never shows bytes of an earlier file.
+// same line numbers, for every corpus file and for each kind of line break, and a
+// reused buffer that never shows bytes of an earlier file.
 
-#include "CheckTestSupport.h"
 #include "Streams.h"
 #include "TFileReader.h"
-#include "TIniChecker.h"
 #include "TLineList.h"
 #include "TLineSplitter.h"
 #include "TestSupport.h"
@@ -42,19 +40,6 @@ std::vector<std::string> SplitLines(std::string_view Text)
     for (std::string_view Line; Splitter.Next(Line);)
         Result.emplace_back(Line);
     return Result;
-}
-
-// A report as text: errors, then definitions with their names.
-std::string Summary(const TFileReport &Report)
-{
-    std::string Text;
-    for (const TCheckMessage &Message : Report.Errors)
-        Text += std::to_string(Message.Line) + ":" + std::to_string(Message.Column) + ": " + Message.Text + "\n";
-    for (const TDefinition &Definition : Report.Definitions)
-        Text += std::to_string(Definition.Line) + ":" + std::to_string(Definition.Column) + " type " +
-                std::to_string(Definition.Type) + " " + std::string(Report.Name(Definition)) + " " +
-                std::to_string(Definition.Key) + "\n";
-    return Text;
 }
 
 using namespace std::string_literals;
@@ -137,14 +122,13 @@ TEST(FileReader, RefusesWhatIsNoRegularFileWithoutWaiting)
     ::alarm(0);
 }
 
-TEST(FileReader, CorpusFilesGiveTheLineListsLinesAndReports)
+TEST(FileReader, CorpusFilesGiveTheLineListsLines)
 {
     TESVOR_REQUIRE_CORPUS();
     const std::vector<fs::path> Files = TestSupport::CorpusFiles();
     ASSERT_GT(Files.size(), 600u);
-    const TIniChecker Checker(CheckTest::ShippedTable());
     TFileReader Reader;
-    int Compared = 0;
+    std::size_t Compared = 0;
     for (const fs::path &File : Files)
     {
         TLineList Lines;
@@ -159,15 +143,9 @@ TEST(FileReader, CorpusFilesGiveTheLineListsLinesAndReports)
                 break;
             }
         EXPECT_EQ(Index, Lines.GetCount()) << File;
-
-        TFileReport FromList;
-        TFileReport FromText;
-        Checker.Check(Lines, FromList);
-        Checker.Check(Reader.Text(), FromText);
-        EXPECT_EQ(Summary(FromText), Summary(FromList)) << File;
-        Compared += FromList.Definitions.empty() ? 0 : 1;
+        Compared += static_cast<std::size_t>(Index);
     }
-    EXPECT_GT(Compared, 500) << "most corpus files define something";
+    EXPECT_GT(Compared, 1000000u) << "the corpus files hold over a million lines";
 }
 
 } // namespace

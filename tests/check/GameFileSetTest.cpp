@@ -277,6 +277,29 @@ TEST_F(GameFileSetTest, UnreadableCheckedFilesCarryTheirProblem)
     EXPECT_EQ(Problem, "no such file or folder");
 }
 
+TEST_F(GameFileSetTest, AFileSwappedForAFifoAfterTheWalkIsRefusedAtOnce)
+{
+    TGameFileSet Set(Table);
+    std::string Error;
+    ASSERT_TRUE(Set.Build({}, {In("mod/Data/INI/Object")}, Error)) << Error;
+    ASSERT_EQ(Set.Files().size(), 2u);
+    // The walk listed a regular file; by the time it is read it is a FIFO.
+    const std::string Swapped = In("mod/Data/INI/Object/a.ini");
+    fs::remove(Swapped);
+    ASSERT_EQ(::mkfifo(Swapped.c_str(), 0644), 0);
+    ::alarm(20); // a read that waits for a writer ends the test run instead of hanging it
+    std::vector<std::string> Read;
+    for (const TGameFile &File : Set.Files())
+    {
+        std::string Bytes = "old", Problem;
+        Read.push_back(Set.Read(File, Bytes, Problem) ? Bytes : "refused: " + Problem);
+    }
+    ::alarm(0);
+    std::sort(Read.begin(), Read.end());
+    EXPECT_EQ(Read, (std::vector<std::string>{"Data/INI/Object/new.ini",
+                                              "refused: cannot open the file: not a regular file"}));
+}
+
 TEST(GameFileSet, GamePathsAndOverrideFiles)
 {
     const std::pair<const char *, const char *> GamePaths[] = {

@@ -5,9 +5,11 @@
 #   review:  every word at column 0 of the corpus is listed or left out by the list,
 #            and every word of the list stands at column 0 somewhere (skips without
 #            the corpus).
-#   blocks:  the list and the block table of `tesvor-cli check` (data/Blocks.dat)
-#            name the same blocks: every block that ends with End and occurs in the
-#            corpus (the table marks the others "not met in those files").
+#   blocks:  the list and the schema of `tesvor-cli check` (data/Schema.dat) name the
+#            same blocks: every listed word is a top-level block of the schema that
+#            ends with End, and every such block that stands at column 0 of the corpus
+#            is listed (the schema also knows blocks the corpus never uses; that half
+#            skips without the corpus).
 # Usage: KeywordFileDataTest.sh MODE BUILD_DIR SOURCE_DIR CORPUS_DIR
 set -euo pipefail
 mode="$1" source_dir="$3" corpus_dir="$4"
@@ -36,12 +38,28 @@ case "$mode" in
     ;;
   blocks)
     # Keywords compared in upper case: both files match them in any letter case.
-    awk '$1 == "block" && ($3 == "named" || $3 == "unnamed") && !/not met in those files/ { print toupper($2) }' \
-      "$source_dir/data/Blocks.dat" | sort -u >"$work/table"
+    awk '$1 == "block" && ($3 == "named" || $3 == "unnamed") { print toupper($2) }' \
+      "$source_dir/data/Schema.dat" | sort -u >"$work/schema"
     grep -v -e '^[#!]' -e '^[[:space:]]*$' "$source_dir/data/block-keywords.txt" | tr -d '\r' |
       awk '{ print toupper($1) }' | grep -vx END | sort -u >"$work/list"
-    if ! diff "$work/table" "$work/list" >"$work/diff"; then
-      echo "FAIL: data/block-keywords.txt and data/Blocks.dat name different blocks (< table only, > list only):"
+    comm -13 "$work/schema" "$work/list" >"$work/unknown"
+    if [ -s "$work/unknown" ]; then
+      echo "FAIL: data/block-keywords.txt lists words that are no block with End in data/Schema.dat:"
+      cat "$work/unknown"
+      exit 1
+    fi
+    if [ ! -d "$corpus_dir" ]; then
+      echo "corpus folder not found: $corpus_dir"
+      exit 77
+    fi
+    # The first word of every line that starts at column 0, up to a blank, '=' or ';'.
+    find "$corpus_dir" -type f -iname '*.ini' -exec cat {} + | tr -d '\r' |
+      awk '{ word = $0; sub(/[ \t=;].*/, "", word); if (word != "") print toupper(word) }' |
+      sort -u >"$work/corpus"
+    comm -12 "$work/schema" "$work/corpus" >"$work/met"
+    if ! diff "$work/met" "$work/list" >"$work/diff"; then
+      echo "FAIL: data/block-keywords.txt and the blocks of data/Schema.dat met in the corpus differ" \
+        "(< schema only, > list only):"
       cat "$work/diff"
       exit 1
     fi
