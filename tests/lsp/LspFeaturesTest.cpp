@@ -38,6 +38,16 @@ const std::string ObjectFile = "; tanks\n"
                                "  End\n"
                                "End\n";
 
+// The workspace symbols the server answers Query with, as "KEYWORD NAME".
+std::vector<std::string> SymbolNames(LspTest::TClient &Client, const std::string &Query)
+{
+    std::vector<std::string> Seen;
+    const json Response = Client.Request("workspace/symbol", json::object({{"query", Query}}));
+    for (const json &Symbol : Response["result"])
+        Seen.push_back(Symbol["containerName"].get<std::string>() + " " + Symbol["name"].get<std::string>());
+    return Seen;
+}
+
 class LspFeatures : public ::testing::Test
 {
   protected:
@@ -263,13 +273,7 @@ TEST_F(LspTypedReferences, RenameEditsTheReferencesOfTheTypeAndRefusesOnlyANameO
 
 TEST_F(LspTypedReferences, WorkspaceSymbolsCompareNamesAsTheGameDoes)
 {
-    const auto Names = [&](const std::string &Query) {
-        std::vector<std::string> Seen;
-        const json Response = Client.Request("workspace/symbol", json::object({{"query", Query}}));
-        for (const json &Symbol : Response["result"])
-            Seen.push_back(Symbol["containerName"].get<std::string>() + " " + Symbol["name"].get<std::string>());
-        return Seen;
-    };
+    const auto Names = [&](const std::string &Query) { return SymbolNames(Client, Query); };
     const struct
     {
         std::string Query;
@@ -355,13 +359,7 @@ TEST_F(LspFeatures, OutlineAndCompletionReadTheLinesAsTheGameDoes)
 
 TEST_F(LspFeatures, WorkspaceSymbolsByPartOfTheName)
 {
-    const auto Names = [&](const std::string &Query) {
-        std::vector<std::string> Seen;
-        const json Response = Client.Request("workspace/symbol", json::object({{"query", Query}}));
-        for (const json &Symbol : Response["result"])
-            Seen.push_back(Symbol["containerName"].get<std::string>() + " " + Symbol["name"].get<std::string>());
-        return Seen;
-    };
+    const auto Names = [&](const std::string &Query) { return SymbolNames(Client, Query); };
     EXPECT_EQ(Names("Tank2"), std::vector<std::string>{"Object Tank2"});
     EXPECT_EQ(Names("Tank"), (std::vector<std::string>{"Object Tank", "Object Tank2", "Weapon TankGun"}));
     EXPECT_EQ(Names("Gun"), (std::vector<std::string>{"Weapon OtherGun", "Weapon TankGun"}));
