@@ -4,6 +4,7 @@ void TLspTables::Load(const std::string &BlocksPath, const std::string &SchemaPa
 {
     Blocks.LoadFromFile(BlocksPath);
     Schema.LoadFromFile(SchemaPath);
+    Checker = std::make_unique<const TSchemaChecker>(Schema);
 }
 
 namespace

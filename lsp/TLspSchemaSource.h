@@ -6,6 +6,9 @@
 
 #include "TBlockTable.h"
 #include "TSchema.h"
+#include "TSchemaChecker.h"
+
+#include <memory>
 
 #include <string>
 #include <string_view>
@@ -27,11 +30,17 @@ struct TLspOwnerStep
     std::string ValueWord;
 };
 
-// The tables, loaded once; a server (or many, in a fuzzer) reads them.
+// The tables, loaded once; a server (or many, in a fuzzer) reads them, and the checker
+// made from the schema, which only reads.
 struct TLspTables
 {
     TBlockTable Blocks;
     TSchema Schema;
+    std::unique_ptr<const TSchemaChecker> Checker; // of Schema, once loaded
+
+    TLspTables() = default;
+    TLspTables(const TLspTables &) = delete; // the checker refers to Schema
+    TLspTables &operator=(const TLspTables &) = delete;
     // Raises EBlockTable or ESchema with the file's name and the reason.
     void Load(const std::string &BlocksPath, const std::string &SchemaPath);
 };
