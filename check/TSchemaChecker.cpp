@@ -529,6 +529,8 @@ void TSchemaChecker::CheckPieces(std::string_view Text, std::size_t Start, int F
                                  std::size_t Until, const std::function<bool(std::size_t Offset, int Line)> &Stop,
                                  std::vector<TFactPiece> &Pieces) const
 {
+    // The piece being filled is always the last: Pieces may move as it grows, so the run
+    // is told of each new one.
     const auto Begin = [&](std::size_t At, int Line) {
         TFactPiece &Piece = Pieces.emplace_back();
         Piece.Start = At;
@@ -537,7 +539,6 @@ void TSchemaChecker::CheckPieces(std::string_view Text, std::size_t Start, int F
         Piece.Facts.MapOverride = MapOverride;
         return &Piece;
     };
-    const std::size_t First = Pieces.size();
     TFactPiece *Piece = Begin(Start, FirstLine);
     TRun Run(*this, Piece->Facts);
     TGameLineReader Reader(Text, Start, FirstLine);
@@ -560,5 +561,4 @@ void TSchemaChecker::CheckPieces(std::string_view Text, std::size_t Start, int F
     }
     Piece->End = Text.size();
     Run.Finish();
-    (void)First;
 }
