@@ -91,24 +91,53 @@ void TDefinitionIndex::Remove(int Slot)
 void TDefinitionIndex::Replace(int Slot, const TFileFacts &Facts)
 {
     const TFileFacts *Old = this->Facts(Slot);
-    const auto SameNames = [&] {
-        if (Old->Definitions.size() != Facts.Definitions.size())
-            return false;
-        for (std::size_t Index = 0; Index < Facts.Definitions.size(); ++Index)
-        {
-            const TFactDefinition &Was = Old->Definitions[Index];
-            const TFactDefinition &Is = Facts.Definitions[Index];
-            if (Was.Type != Is.Type || Old->Name(Was) != Facts.Name(Is))
-                return false;
-        }
-        return true;
-    };
-    if (Old == nullptr || !SameNames())
+    if (Old == nullptr || Old->Definitions.size() != Facts.Definitions.size())
     {
         Add(Slot, Facts);
         return;
     }
+    // As many definitions as before (an edit in a block, or in a name): only those whose
+    // type or name changed leave their lists and join others; the rest keep their places.
+    std::vector<int> Changed;
+    for (std::size_t Index = 0; Index < Facts.Definitions.size(); ++Index)
+    {
+        const TFactDefinition &Was = Old->Definitions[Index];
+        const TFactDefinition &Is = Facts.Definitions[Index];
+        if (Was.Type != Is.Type || Old->Name(Was) != Facts.Name(Is))
+            Changed.push_back(static_cast<int>(Index));
+    }
+    for (const int Index : Changed)
+    {
+        const TFactDefinition &Definition = Old->Definitions[static_cast<std::size_t>(Index)];
+        if (Definition.NameLength == 0 || Definition.Type < 0)
+            continue;
+        const TEntry Entry{Slot, Index};
+        for (const bool Fold : {false, true})
+        {
+            TMap &Map = Fold ? FWithoutCase : FWithCase;
+            const auto Found = Map.find(Key(Definition.Type, Old->Name(Definition), Fold));
+            if (Found == Map.end())
+                continue;
+            std::vector<TEntry> &Entries = Found->second;
+            const auto At = std::lower_bound(Entries.begin(), Entries.end(), Entry, InReadingOrder);
+            if (At != Entries.end() && At->Slot == Slot && At->Definition == Index)
+                Entries.erase(At);
+            if (Entries.empty())
+                Map.erase(Found);
+        }
+    }
     FFiles[static_cast<std::size_t>(Slot)] = &Facts;
+    for (const int Index : Changed)
+    {
+        const TFactDefinition &Definition = Facts.Definitions[static_cast<std::size_t>(Index)];
+        if (Definition.NameLength == 0 || Definition.Type < 0)
+            continue;
+        const TEntry Entry{Slot, Index};
+        Insert(FWithCase[Key(Definition.Type, Facts.Name(Definition), false)], Entry);
+        Insert(FWithoutCase[Key(Definition.Type, Facts.Name(Definition), true)], Entry);
+    }
+    if (!Changed.empty())
+        FNamesStale = true;
     FHintComparisonsLeft = FHintComparisons; // as after any other change of a file
 }
 

@@ -38,8 +38,8 @@ class TDefinitionIndex
     void Add(int Slot, const TFileFacts &Facts);
     void Remove(int Slot);
     // Facts take the place of the slot's facts (which must still be alive): when they
-    // define the same names of the same types in the same order (an edit that moved
-    // lines or changed values), the names are not looked up again.
+    // make as many definitions, only those whose type or name changed are looked up
+    // again (an edit that moved lines, changed values or one name).
     void Replace(int Slot, const TFileFacts &Facts);
     const TFileFacts *Facts(int Slot) const;
 

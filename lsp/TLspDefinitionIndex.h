@@ -53,6 +53,8 @@ class TLspDefinitionIndex
         const std::function<void(std::string_view Key, const std::vector<TLspDefinitionRef> &)> &Visit) const;
 
   private:
+    static void Insert(std::vector<TLspDefinitionRef> &Refs, TLspDefinitionRef Ref);
+
     struct TFile
     {
         std::string Path;
