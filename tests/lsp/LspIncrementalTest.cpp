@@ -184,6 +184,47 @@ TEST(LspIncremental, EditedDocumentsPublishWhatACheckOfTheirWholeTextPublishes)
     }
 }
 
+// Names typed over in place (as many definitions before and after): references to the
+// old and the new name, and a name another file defines. The answer each time is that
+// of a server started afresh on the same text.
+TEST(LspIncremental, NamesEditedInPlaceResolveAsInAFreshServer)
+{
+    TestSupport::TTempDir Dir;
+    std::filesystem::create_directories(Dir.Path() / "Data/INI");
+    TestSupport::WriteFileBytes(Dir.Path() / "Data/INI/Weapon.ini", "Weapon TakenGun\nEnd\n");
+    const std::filesystem::path File = Dir.Path() / "Data/INI/Twin.ini";
+    TLspTextDocument Text("Weapon TwinGun\nEnd\nObject TwinUser\n  Behavior = FireWeaponWhenDeadBehavior M\n"
+                          "    DeathWeapon = TwinGun\n  End\nEnd\n");
+    LspTest::TClient Edited;
+    Edited.Start(Dir.Path());
+    Edited.Open(File, Text.Bytes());
+    const struct
+    {
+        const char *Name;
+        TLspPosition From, To;
+        std::string Bytes;
+    } Steps[] = {
+        {"the definition renamed: its reference is undefined", {0, 13}, {0, 14}, "x"},
+        {"renamed back", {0, 13}, {0, 14}, "n"},
+        {"the reference renamed", {4, 24}, {4, 25}, "x"},
+        {"the definition renamed to match it", {0, 13}, {0, 14}, "x"},
+        {"the definition takes the other file's name", {0, 7}, {0, 14}, "TakenGun"},
+        {"and gives it back", {0, 7}, {0, 15}, "TwinGun"},
+    };
+    int Version = 1;
+    for (const auto &Step : Steps)
+    {
+        Text.Replace(Step.From, Step.To, Step.Bytes);
+        Edited.Notify("textDocument/didChange",
+                      {{"textDocument", {{"uri", LspTest::Uri(File)}, {"version", ++Version}}},
+                       {"contentChanges", {{{"range", RangeOf(Step.From, Step.To)}, {"text", Step.Bytes}}}}});
+        LspTest::TClient Fresh;
+        Fresh.Start(Dir.Path());
+        Fresh.Open(File, Text.Bytes());
+        EXPECT_EQ(Edited.Diagnostics(File), Fresh.Diagnostics(File)) << Step.Name;
+    }
+}
+
 // An edit reads its own blocks again, not the document.
 TEST(LspIncremental, AnEditReadsOnlyTheBlocksItTouches)
 {
