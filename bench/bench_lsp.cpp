@@ -1,7 +1,8 @@
 // The language server on the whole corpus, in process (no pipes): start to the first
 // diagnostics of an opened file, a keystroke in the 2.8 MB ParticleSystem.ini to its new
-// diagnostics, definition and completion answers, and resident memory once the corpus
-// is indexed. Goals: < 0.5 s, < 20 ms, < 5 ms, < 3x the corpus size.
+// diagnostics (in a block, and in a definition's name), definition and completion
+// answers, and resident memory once the corpus is indexed. Goals: < 0.5 s, < 20 ms,
+// < 5 ms, < 3x the corpus size.
 
 #include "BenchCorpus.h"
 #include "LspWireText.h"
@@ -123,6 +124,34 @@ void BM_KeystrokeInBigFileToDiagnostics(benchmark::State &State)
     State.counters["publications"] = static_cast<double>(Bench.Published);
 }
 BENCHMARK(BM_KeystrokeInBigFileToDiagnostics)->Unit(benchmark::kMillisecond);
+
+// Typing at the end of a definition's name in the middle of the big file: every keystroke
+// changes the file's set of names, so the index takes them again.
+void BM_KeystrokeInADefinitionName(benchmark::State &State)
+{
+    TBenchServer Bench(false);
+    Bench.Open(BigFile);
+    const std::string Text = BenchCorpus::ReadAll(BigFile);
+    const std::size_t Header = Text.find("\nParticleSystem ", Text.size() / 2) + 1;
+    const TLspTextDocument Document(Text);
+    const TLspPosition End = Document.Position(Text.find_first_of("\r\n", Header));
+    long long Version = 1;
+    const std::string Uri = LspWireText::PathToUri(BigFile);
+    for (auto _ : State)
+    {
+        const bool Insert = Version % 2 == 1;
+        const json Range = {{"start", {{"line", End.Line}, {"character", End.Column}}},
+                            {"end", {{"line", End.Line}, {"character", End.Column + (Insert ? 0 : 1)}}}};
+        Bench.Send({{"jsonrpc", "2.0"},
+                    {"method", "textDocument/didChange"},
+                    {"params",
+                     {{"textDocument", {{"uri", Uri}, {"version", ++Version}}},
+                      {"contentChanges", {{{"range", Range}, {"text", Insert ? "x" : ""}}}}}}});
+        Bench.Server->FlushDiagnostics();
+    }
+    State.counters["publications"] = static_cast<double>(Bench.Published);
+}
+BENCHMARK(BM_KeystrokeInADefinitionName)->Unit(benchmark::kMillisecond);
 
 // The Crusader's weapon set names CrusaderTankGun (in Weapon.ini); the line is found once.
 void BM_Answers(benchmark::State &State, const char *Method)

@@ -63,6 +63,10 @@ void TDefinitionIndex::Remove(int Slot)
     const TFileFacts *Facts = this->Facts(Slot);
     if (Facts == nullptr)
         return;
+    // Entries are in reading order: the slot's are one run, found by halving, so that a
+    // name the file defines many times costs no more than once.
+    const auto BySlot = [](const TEntry &Entry, int Wanted) { return Entry.Slot < Wanted; };
+    const auto SlotBefore = [](int Wanted, const TEntry &Entry) { return Wanted < Entry.Slot; };
     for (const TFactDefinition &Definition : Facts->Definitions)
     {
         if (Definition.NameLength == 0 || Definition.Type < 0)
@@ -74,15 +78,67 @@ void TDefinitionIndex::Remove(int Slot)
             if (Found == Map.end())
                 continue;
             std::vector<TEntry> &Entries = Found->second;
-            Entries.erase(std::remove_if(Entries.begin(), Entries.end(),
-                                         [Slot](const TEntry &Entry) { return Entry.Slot == Slot; }),
-                          Entries.end());
+            const auto From = std::lower_bound(Entries.begin(), Entries.end(), Slot, BySlot);
+            Entries.erase(From, std::upper_bound(From, Entries.end(), Slot, SlotBefore));
             if (Entries.empty())
                 Map.erase(Found);
         }
     }
     FFiles[static_cast<std::size_t>(Slot)] = nullptr;
     FNamesStale = true;
+}
+
+void TDefinitionIndex::Replace(int Slot, const TFileFacts &Facts)
+{
+    const TFileFacts *Old = this->Facts(Slot);
+    if (Old == nullptr || Old->Definitions.size() != Facts.Definitions.size())
+    {
+        Add(Slot, Facts);
+        return;
+    }
+    // As many definitions as before (an edit in a block, or in a name): only those whose
+    // type or name changed leave their lists and join others; the rest keep their places.
+    std::vector<int> Changed;
+    for (std::size_t Index = 0; Index < Facts.Definitions.size(); ++Index)
+    {
+        const TFactDefinition &Was = Old->Definitions[Index];
+        const TFactDefinition &Is = Facts.Definitions[Index];
+        if (Was.Type != Is.Type || Old->Name(Was) != Facts.Name(Is))
+            Changed.push_back(static_cast<int>(Index));
+    }
+    for (const int Index : Changed)
+    {
+        const TFactDefinition &Definition = Old->Definitions[static_cast<std::size_t>(Index)];
+        if (Definition.NameLength == 0 || Definition.Type < 0)
+            continue;
+        const TEntry Entry{Slot, Index};
+        for (const bool Fold : {false, true})
+        {
+            TMap &Map = Fold ? FWithoutCase : FWithCase;
+            const auto Found = Map.find(Key(Definition.Type, Old->Name(Definition), Fold));
+            if (Found == Map.end())
+                continue;
+            std::vector<TEntry> &Entries = Found->second;
+            const auto At = std::lower_bound(Entries.begin(), Entries.end(), Entry, InReadingOrder);
+            if (At != Entries.end() && At->Slot == Slot && At->Definition == Index)
+                Entries.erase(At);
+            if (Entries.empty())
+                Map.erase(Found);
+        }
+    }
+    FFiles[static_cast<std::size_t>(Slot)] = &Facts;
+    for (const int Index : Changed)
+    {
+        const TFactDefinition &Definition = Facts.Definitions[static_cast<std::size_t>(Index)];
+        if (Definition.NameLength == 0 || Definition.Type < 0)
+            continue;
+        const TEntry Entry{Slot, Index};
+        Insert(FWithCase[Key(Definition.Type, Facts.Name(Definition), false)], Entry);
+        Insert(FWithoutCase[Key(Definition.Type, Facts.Name(Definition), true)], Entry);
+    }
+    if (!Changed.empty())
+        FNamesStale = true;
+    FHintComparisonsLeft = FHintComparisons; // as after any other change of a file
 }
 
 const TFileFacts *TDefinitionIndex::Facts(int Slot) const
@@ -113,7 +169,8 @@ const std::vector<std::string_view> &TDefinitionIndex::NamesOf(int Type) const
             const TEntry &Entry = Entries.front();
             const TFileFacts &File = *FFiles[static_cast<std::size_t>(Entry.Slot)];
             const TFactDefinition &Definition = File.Definitions[static_cast<std::size_t>(Entry.Definition)];
-            FNames[static_cast<std::size_t>(Definition.Type)].push_back(File.Name(Definition));
+            // The key is the type's two bytes, then the name as written.
+            FNames[static_cast<std::size_t>(Definition.Type)].push_back(std::string_view(Key).substr(2));
         }
         FNamesStale = false;
         FHintComparisonsLeft = FHintComparisons;

@@ -37,6 +37,10 @@ class TDefinitionIndex
     // Adds a file's definitions; Facts must stay alive (and unchanged) while it is in.
     void Add(int Slot, const TFileFacts &Facts);
     void Remove(int Slot);
+    // Facts take the place of the slot's facts (which must still be alive): when they
+    // make as many definitions, only those whose type or name changed are looked up
+    // again (an edit that moved lines, changed values or one name).
+    void Replace(int Slot, const TFileFacts &Facts);
     const TFileFacts *Facts(int Slot) const;
 
     // The definitions of Type named Name with its case / without case, in reading order;
@@ -58,7 +62,8 @@ class TDefinitionIndex
     const TSchema &FSchema;
     std::vector<const TFileFacts *> FFiles; // by slot
     TMap FWithCase, FWithoutCase;
-    // "Did you mean" candidates per type, made when first asked after a change.
+    // "Did you mean" candidates per type (views of FWithCase's keys), made when first
+    // asked after a change of the names.
     mutable std::vector<std::vector<std::string_view>> FNames;
     mutable bool FNamesStale = true;
     const std::size_t FHintComparisons;

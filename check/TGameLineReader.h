@@ -30,7 +30,16 @@ struct TGameLine
 class TGameLineReader
 {
   public:
-    explicit TGameLineReader(std::string_view Text) : FNext(Text.data()), FEnd(Text.data() + Text.size()) {}
+    explicit TGameLineReader(std::string_view Text) : TGameLineReader(Text, 0, 1) {}
+    // Reads Text from byte Start, which begins a game line on the editor's line FirstLine.
+    TGameLineReader(std::string_view Text, std::size_t Start, int FirstLine)
+        : FBegin(Text.data()), FNext(Text.data() + Start), FEnd(Text.data() + Text.size()), FLine(FirstLine)
+    {
+    }
+
+    // Where the next game line begins: its byte and the editor's line.
+    std::size_t Offset() const { return static_cast<std::size_t>(FNext - FBegin); }
+    int EditorLine() const { return FLine; }
 
     // The next game line; false after the last one. Line's storage is reused.
     bool Next(TGameLine &Line)
@@ -100,7 +109,8 @@ class TGameLineReader
         return false;
     }
 
+    const char *const FBegin;
     const char *FNext;
     const char *const FEnd;
-    int FLine = 1;
+    int FLine;
 };

@@ -88,9 +88,14 @@ TSchemaChecker::TSchemaChecker(const TSchema &Schema) : FSchema(Schema)
 class TSchemaChecker::TRun
 {
   public:
-    TRun(const TSchemaChecker &Checker, TFileFacts &Facts) : FChecker(Checker), FSchema(Checker.FSchema), FFacts(Facts)
+    TRun(const TSchemaChecker &Checker, TFileFacts &Facts) : FChecker(Checker), FSchema(Checker.FSchema), FFacts(&Facts)
     {
     }
+
+    // No block is open: the next line that has words begins a block of its own.
+    bool AtTopLevel() const { return FOpen.empty(); }
+    // What is found from now on goes to Facts.
+    void FillNext(TFileFacts &Facts) { FFacts = &Facts; }
 
     void Line(const TGameLine &Line)
     {
@@ -183,10 +188,10 @@ class TSchemaChecker::TRun
             if (FOpen.size() > 1)
                 Text += " (its " + Quoted(FOpen.back().Label) + " block at line " + std::to_string(FOpen.back().Line) +
                         " is open too)";
-            FFacts.Diagnostics.push_back(TDiagnostic{Outer.Line, Outer.Column,
-                                                     Outer.Column + static_cast<int>(Outer.Label.size()),
-                                                     TSeverity::svError, TDiagnosticCode::dcMissingEnd, Text});
-            std::stable_sort(FFacts.Diagnostics.begin(), FFacts.Diagnostics.end(),
+            FFacts->Diagnostics.push_back(TDiagnostic{Outer.Line, Outer.Column,
+                                                      Outer.Column + static_cast<int>(Outer.Label.size()),
+                                                      TSeverity::svError, TDiagnosticCode::dcMissingEnd, Text});
+            std::stable_sort(FFacts->Diagnostics.begin(), FFacts->Diagnostics.end(),
                              [](const TDiagnostic &A, const TDiagnostic &B) { return A.Line < B.Line; });
         }
     }
@@ -201,15 +206,15 @@ class TSchemaChecker::TRun
 
     void Add(const TGameWord &Word, TSeverity Severity, TDiagnosticCode Code, std::string Message)
     {
-        FFacts.Diagnostics.push_back(TDiagnostic{Word.Line, Word.Column,
-                                                 Word.Column + static_cast<int>(Word.Text.size()), Severity, Code,
-                                                 std::move(Message)});
+        FFacts->Diagnostics.push_back(TDiagnostic{Word.Line, Word.Column,
+                                                  Word.Column + static_cast<int>(Word.Text.size()), Severity, Code,
+                                                  std::move(Message)});
     }
 
     std::uint32_t Store(std::string_view Name)
     {
-        const auto Offset = static_cast<std::uint32_t>(FFacts.Names.size());
-        FFacts.Names.append(Name);
+        const auto Offset = static_cast<std::uint32_t>(FFacts->Names.size());
+        FFacts->Names.append(Name);
         return Offset;
     }
 
@@ -217,9 +222,9 @@ class TSchemaChecker::TRun
     {
         if (Type < 0 || Word.Text.empty() || SameWithoutCase(Word.Text, "None"))
             return;
-        FFacts.References.push_back(TFactReference{Type, Word.Line, Word.Column,
-                                                   Word.Column + static_cast<int>(Word.Text.size()), Store(Word.Text),
-                                                   static_cast<std::uint32_t>(Word.Text.size()), FAtOnce});
+        FFacts->References.push_back(TFactReference{Type, Word.Line, Word.Column,
+                                                    Word.Column + static_cast<int>(Word.Text.size()), Store(Word.Text),
+                                                    static_cast<std::uint32_t>(Word.Text.size()), FAtOnce});
     }
 
     void MissingEnd(const TGameWord &Where, const TOpen &Unclosed)
@@ -243,7 +248,7 @@ class TSchemaChecker::TRun
         {
             const TDiagnosticCode Code = Diagnostics::CodeOf(Words.Words[Index].Text);
             if (Code != TDiagnosticCode::dcCount)
-                FFacts.Disabled |= 1u << static_cast<unsigned>(Code);
+                FFacts->Disabled |= 1u << static_cast<unsigned>(Code);
         }
     }
 
@@ -280,7 +285,7 @@ class TSchemaChecker::TRun
                 Definition.EndColumn = Name.Column + static_cast<int>(Name.Text.size());
                 Definition.NameOffset = Store(Name.Text);
                 Definition.NameLength = static_cast<std::uint32_t>(Name.Text.size());
-                FFacts.Definitions.push_back(Definition);
+                FFacts->Definitions.push_back(Definition);
                 // A reskin is built on the object it names second.
                 if (First.Text == "ObjectReskin" && Words.size() > 2)
                 {
@@ -290,7 +295,7 @@ class TSchemaChecker::TRun
             }
         }
         else
-            FFacts.Definitions.push_back(Definition);
+            FFacts->Definitions.push_back(Definition);
         if (Block.Form != TBlockForm::bfLine)
             Push(TOpen{Block.Owner, First.Line, First.Column, First.Text, false});
     }
@@ -502,7 +507,7 @@ class TSchemaChecker::TRun
 
     const TSchemaChecker &FChecker;
     const TSchema &FSchema;
-    TFileFacts &FFacts;
+    TFileFacts *FFacts;
     std::vector<TOpen> FOpen;
     std::unordered_map<std::string_view, int> FTags; // module tags of the open top-level block, first line
     bool FAtOnce = false;                            // the field being read looks its names up at once
@@ -517,5 +522,43 @@ void TSchemaChecker::Check(std::string_view Text, bool MapOverride, TFileFacts &
     TGameLine Line;
     while (Reader.Next(Line))
         Run.Line(Line);
+    Run.Finish();
+}
+
+void TSchemaChecker::CheckPieces(std::string_view Text, std::size_t Start, int FirstLine, bool MapOverride,
+                                 std::size_t Until, const std::function<bool(std::size_t Offset, int Line)> &Stop,
+                                 std::vector<TFactPiece> &Pieces) const
+{
+    // The piece being filled is always the last: Pieces may move as it grows, so the run
+    // is told of each new one.
+    const auto Begin = [&](std::size_t At, int Line) {
+        TFactPiece &Piece = Pieces.emplace_back();
+        Piece.Start = At;
+        Piece.End = At;
+        Piece.FirstLine = Line;
+        Piece.Facts.MapOverride = MapOverride;
+        return &Piece;
+    };
+    TFactPiece *Piece = Begin(Start, FirstLine);
+    TRun Run(*this, Piece->Facts);
+    TGameLineReader Reader(Text, Start, FirstLine);
+    TGameLine Line;
+    for (;;)
+    {
+        const std::size_t At = Reader.Offset();
+        const int LineAt = Reader.EditorLine();
+        if (!Reader.Next(Line))
+            break;
+        if (At > Piece->Start && !Line.Words.empty() && Run.AtTopLevel())
+        {
+            Piece->End = At;
+            if (At >= Until && Stop(At, LineAt))
+                return;
+            Piece = Begin(At, LineAt);
+            Run.FillNext(Piece->Facts);
+        }
+        Run.Line(Line);
+    }
+    Piece->End = Text.size();
     Run.Finish();
 }

@@ -13,9 +13,23 @@
 #include "TFileFacts.h"
 #include "TSchema.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The facts of whole top-level blocks of a file: from a line where no block is open to
+// the next line where none is open either and a block (or a stray word) begins, or to
+// the end of the file. Nothing before such a line changes what is found after it, so a
+// piece can be checked again alone after an edit. Lines and columns are the file's.
+struct TFactPiece
+{
+    std::size_t Start = 0; // the file's bytes [Start, End)
+    std::size_t End = 0;
+    int FirstLine = 1; // the editor's line at Start
+    TFileFacts Facts;  // MapOverride as given; the file's directives are those of all its pieces
+};
 
 class TSchemaChecker
 {
@@ -24,6 +38,14 @@ class TSchemaChecker
 
     // Fills Facts (cleared first) from the file's bytes.
     void Check(std::string_view Text, bool MapOverride, TFileFacts &Facts) const;
+
+    // Reads Text from byte Start, the beginning of a game line where no block is open on
+    // the editor's line FirstLine, and appends the pieces found to Pieces. At each cut at
+    // or past byte Until, Stop(Offset, Line) may end the reading (the last piece then ends
+    // there); else it runs to the end of the text, which finishes the file.
+    void CheckPieces(std::string_view Text, std::size_t Start, int FirstLine, bool MapOverride, std::size_t Until,
+                     const std::function<bool(std::size_t Offset, int Line)> &Stop,
+                     std::vector<TFactPiece> &Pieces) const;
 
     const TSchema &Schema() const { return FSchema; }
 

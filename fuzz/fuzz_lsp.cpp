@@ -2,6 +2,9 @@
 // answers. An initialize and an opened document come first, so that most inputs reach
 // the language features; the input then arrives in pieces whose sizes it chooses itself.
 // Every message the server sends must be JSON.
+//
+// The tables, the checker made from them and the game's file table are read once; each
+// run makes only a server's own state, so a run costs little more than its messages.
 
 #include "TLspMessageReader.h"
 #include "TLspServer.h"
@@ -26,6 +29,16 @@ std::shared_ptr<const TLspTables> Tables()
     return Loaded;
 }
 
+std::shared_ptr<const TGameFileTable> GameFiles()
+{
+    static const std::shared_ptr<const TGameFileTable> Loaded = [] {
+        auto Made = std::make_shared<TGameFileTable>();
+        Made->LoadFromFile(TESVOR_DATA_DIR "/GameFiles.dat");
+        return Made;
+    }();
+    return Loaded;
+}
+
 std::string Frame(const std::string &Body)
 {
     return "Content-Length: " + std::to_string(Body.size()) + "\r\n\r\n" + Body;
@@ -38,10 +51,19 @@ const std::string Prologue =
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    Tables();
+    GameFiles();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size)
 {
     TLspServerOptions Options;
     Options.Tables = Tables();
+    Options.GameFiles = GameFiles();
+    Options.Log = [](const std::string &) {};
     Options.Debounce = std::chrono::milliseconds(0);
     TLspServer Server(
         [](const std::string &Body) {

@@ -71,9 +71,10 @@ TLspSeverity SeverityOf(TSeverity Severity)
     return TLspSeverity::lsError;
 }
 
-TLspDiagnostic Convert(const TLineMap &Lines, const TDiagnostic &Found)
+} // namespace
+
+TLspDiagnostic LspDiagnosticOf(TLspPosition Start, const TDiagnostic &Found)
 {
-    const TLspPosition Start = Lines.At(Found.Line, Found.Column);
     TLspDiagnostic Diagnostic;
     Diagnostic.Line = Start.Line;
     Diagnostic.Column = Start.Column;
@@ -83,6 +84,9 @@ TLspDiagnostic Convert(const TLineMap &Lines, const TDiagnostic &Found)
     Diagnostic.Message = Found.Message;
     return Diagnostic;
 }
+
+namespace
+{
 
 TLspFileFacts FactsOf(const TSchema &Schema, std::string_view Text, const TFileFacts &Facts)
 {
@@ -96,7 +100,7 @@ TLspFileFacts FactsOf(const TSchema &Schema, std::string_view Text, const TFileF
     }
     for (const TDiagnostic &Found : Facts.Diagnostics)
         if (!Facts.IsDisabled(Found.Code))
-            Result.Diagnostics.push_back(Convert(Lines, Found));
+            Result.Diagnostics.push_back(LspDiagnosticOf(Lines.At(Found.Line, Found.Column), Found));
     return Result;
 }
 
@@ -105,7 +109,6 @@ TLspFileFacts FactsOf(const TSchema &Schema, std::string_view Text, const TFileF
 void TLspCheckSource::SetTables(std::shared_ptr<const TLspTables> Tables)
 {
     FTables = std::move(Tables);
-    FChecker = std::make_unique<TSchemaChecker>(FTables->Schema);
     FIndex = std::make_unique<TDefinitionIndex>(FTables->Schema);
     FFacts.clear();
 }
@@ -115,11 +118,13 @@ void TLspCheckSource::Keep(int Slot, std::unique_ptr<TFileFacts> Facts)
     const std::size_t At = static_cast<std::size_t>(Slot);
     if (FFacts.size() <= At)
         FFacts.resize(At + 1);
-    if (FFacts[At] != nullptr)
-        FIndex->Remove(Slot);
+    // The index reads the old facts while the new ones take their place.
+    const std::unique_ptr<TFileFacts> Old = std::move(FFacts[At]);
     FFacts[At] = std::move(Facts);
     if (FFacts[At] != nullptr)
-        FIndex->Add(Slot, *FFacts[At]);
+        FIndex->Replace(Slot, *FFacts[At]);
+    else if (Old != nullptr)
+        FIndex->Remove(Slot);
 }
 
 void TLspCheckSource::Drop(int Slot)
@@ -128,13 +133,9 @@ void TLspCheckSource::Drop(int Slot)
         Keep(Slot, nullptr);
 }
 
-TLspFileFacts TLspCheckSource::ScanText(std::string_view Bytes, int Slot)
+void TLspCheckSource::Replace(int Slot, std::unique_ptr<TFileFacts> Facts)
 {
-    auto Facts = std::make_unique<TFileFacts>();
-    FChecker->Check(Bytes, false, *Facts);
-    TLspFileFacts Result = FactsOf(FTables->Schema, Bytes, *Facts);
     Keep(Slot, std::move(Facts));
-    return Result;
 }
 
 std::vector<TLspFileFacts> TLspCheckSource::ScanFiles(const std::vector<std::string> &Paths,
@@ -153,7 +154,7 @@ std::vector<TLspFileFacts> TLspCheckSource::ScanFiles(const std::vector<std::str
                 continue;
             }
             Facts[File] = std::make_unique<TFileFacts>();
-            FChecker->Check(Reader.Text(), false, *Facts[File]);
+            FTables->Checker->Check(Reader.Text(), false, *Facts[File]);
             Result[File] = FactsOf(FTables->Schema, Reader.Text(), *Facts[File]);
         }
     };
@@ -170,7 +171,7 @@ std::vector<TLspFileFacts> TLspCheckSource::ScanFiles(const std::vector<std::str
     return Result;
 }
 
-std::vector<TLspDiagnostic> TLspCheckSource::Resolve(int Slot, std::string_view Bytes,
+std::vector<TLspDiagnostic> TLspCheckSource::Resolve(int Slot, const std::function<TLspPosition(int, int)> &At,
                                                      const std::function<std::string(int Slot)> &Where) const
 {
     std::vector<TLspDiagnostic> Result;
@@ -179,12 +180,9 @@ std::vector<TLspDiagnostic> TLspCheckSource::Resolve(int Slot, std::string_view 
     const TFileFacts &Facts = *FFacts[static_cast<std::size_t>(Slot)];
     std::vector<TDiagnostic> Found;
     FIndex->Resolve(Slot, Where, Found);
-    if (Found.empty())
-        return Result;
-    const TLineMap Lines(Bytes);
     for (const TDiagnostic &Each : Found)
         if (!Facts.IsDisabled(Each.Code))
-            Result.push_back(Convert(Lines, Each));
+            Result.push_back(LspDiagnosticOf(At(Each.Line, Each.Column), Each));
     return Result;
 }
 

@@ -63,6 +63,9 @@ struct TLspFileFacts
     std::vector<TLspDiagnostic> Diagnostics; // of the file alone, in line order
 };
 
+// A finding of the checker at the protocol's position Start.
+TLspDiagnostic LspDiagnosticOf(TLspPosition Start, const TDiagnostic &Found);
+
 class TLspCheckSource
 {
   public:
@@ -71,13 +74,16 @@ class TLspCheckSource
     // Reads and checks files on all cores; each joins the index under its slot. One entry
     // per path, in order.
     std::vector<TLspFileFacts> ScanFiles(const std::vector<std::string> &Paths, const std::vector<int> &Slots);
-    // Checks a document's bytes; they replace the slot's file in the index.
-    TLspFileFacts ScanText(std::string_view Bytes, int Slot);
+    // The checker an open document's pieces are read with (TLspDocumentCheck).
+    const TSchemaChecker &Checker() const { return *FTables->Checker; }
+    // A document's facts replace the slot's file in the index.
+    void Replace(int Slot, std::unique_ptr<TFileFacts> Facts);
     // The slot's file leaves the index (it is gone from disk).
     void Drop(int Slot);
     // The diagnostics of the slot's references and redefinitions against every file in
-    // the index. Bytes: the slot's text; Where: a slot's path for messages.
-    std::vector<TLspDiagnostic> Resolve(int Slot, std::string_view Bytes,
+    // the index. At: the protocol's position of the slot's editor line and column; Where:
+    // a slot's path for messages.
+    std::vector<TLspDiagnostic> Resolve(int Slot, const std::function<TLspPosition(int Line, int Column)> &At,
                                         const std::function<std::string(int Slot)> &Where) const;
 
     const TSchema &Schema() const { return FTables->Schema; }
@@ -96,7 +102,6 @@ class TLspCheckSource
     void Keep(int Slot, std::unique_ptr<TFileFacts> Facts);
 
     std::shared_ptr<const TLspTables> FTables;
-    std::unique_ptr<TSchemaChecker> FChecker;
     std::unique_ptr<TDefinitionIndex> FIndex;
     std::vector<std::unique_ptr<TFileFacts>> FFacts; // by slot; what FIndex holds
 };

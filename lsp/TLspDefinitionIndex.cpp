@@ -41,6 +41,35 @@ void TLspDefinitionIndex::Drop(int File)
 
 void TLspDefinitionIndex::SetDefinitions(int File, std::vector<TLspDefinition> Definitions)
 {
+    TFile &Known = FFiles[static_cast<std::size_t>(File)];
+    if (Known.Present && Known.Definitions.size() == Definitions.size())
+    {
+        // As many as before: only the definitions whose name changed move between lists.
+        for (std::size_t Index = 0; Index < Definitions.size(); ++Index)
+        {
+            const std::string &Was = Known.Definitions[Index].Name;
+            const std::string &Is = Definitions[Index].Name;
+            if (Was == Is)
+                continue;
+            const TLspDefinitionRef Ref{File, static_cast<int>(Index)};
+            if (!Was.empty())
+            {
+                const auto Found = FByName.find(LspNameKey(Was));
+                if (Found != FByName.end())
+                {
+                    std::erase_if(Found->second, [&](const TLspDefinitionRef &Each) {
+                        return Each.File == Ref.File && Each.Index == Ref.Index;
+                    });
+                    if (Found->second.empty())
+                        FByName.erase(Found);
+                }
+            }
+            if (!Is.empty())
+                Insert(FByName[LspNameKey(Is)], Ref);
+        }
+        Known.Definitions = std::move(Definitions);
+        return;
+    }
     Drop(File);
     TFile &Entry = FFiles[static_cast<std::size_t>(File)];
     Entry.Definitions = std::move(Definitions);
@@ -49,14 +78,17 @@ void TLspDefinitionIndex::SetDefinitions(int File, std::vector<TLspDefinition> D
     {
         if (Entry.Definitions[Index].Name.empty())
             continue;
-        std::vector<TLspDefinitionRef> &Refs = FByName[LspNameKey(Entry.Definitions[Index].Name)];
-        const TLspDefinitionRef Ref{File, static_cast<int>(Index)};
-        // Keep each list in file order, so that answers do not depend on reading order.
-        const auto Place = std::upper_bound(Refs.begin(), Refs.end(), Ref, [](const auto &A, const auto &B) {
-            return A.File != B.File ? A.File < B.File : A.Index < B.Index;
-        });
-        Refs.insert(Place, Ref);
+        Insert(FByName[LspNameKey(Entry.Definitions[Index].Name)], TLspDefinitionRef{File, static_cast<int>(Index)});
     }
+}
+
+void TLspDefinitionIndex::Insert(std::vector<TLspDefinitionRef> &Refs, TLspDefinitionRef Ref)
+{
+    // Keep each list in file order, so that answers do not depend on reading order.
+    const auto Place = std::upper_bound(Refs.begin(), Refs.end(), Ref, [](const auto &A, const auto &B) {
+        return A.File != B.File ? A.File < B.File : A.Index < B.Index;
+    });
+    Refs.insert(Place, Ref);
 }
 
 std::vector<TLspDefinitionRef> TLspDefinitionIndex::Find(std::string_view Name) const

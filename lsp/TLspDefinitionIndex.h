@@ -30,6 +30,11 @@ class TLspDefinitionIndex
     bool Present(int File) const { return FFiles[static_cast<std::size_t>(File)].Present; }
 
     void SetDefinitions(int File, std::vector<TLspDefinition> Definitions);
+    // The same types and names in the same order as the file has: only places change.
+    void MoveDefinitions(int File, std::vector<TLspDefinition> Definitions)
+    {
+        FFiles[static_cast<std::size_t>(File)].Definitions = std::move(Definitions);
+    }
     // Drops the file's definitions (a deleted file); its id stays.
     void Drop(int File);
 
@@ -48,6 +53,8 @@ class TLspDefinitionIndex
         const std::function<void(std::string_view Key, const std::vector<TLspDefinitionRef> &)> &Visit) const;
 
   private:
+    static void Insert(std::vector<TLspDefinitionRef> &Refs, TLspDefinitionRef Ref);
+
     struct TFile
     {
         std::string Path;

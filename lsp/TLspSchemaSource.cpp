@@ -3,6 +3,7 @@
 void TLspTables::Load(const std::string &SchemaPath)
 {
     Schema.LoadFromFile(SchemaPath);
+    Checker = std::make_unique<const TSchemaChecker>(Schema);
 }
 
 namespace

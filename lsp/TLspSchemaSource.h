@@ -5,7 +5,9 @@
 // schema; the rest of the server asks here.
 
 #include "TSchema.h"
+#include "TSchemaChecker.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,10 +28,16 @@ struct TLspOwnerStep
     std::string ValueWord;
 };
 
-// The tables, loaded once; a server (or many, in a fuzzer) reads them.
+// The tables, loaded once; a server (or many, in a fuzzer) reads them, and the checker
+// made from the schema, which only reads.
 struct TLspTables
 {
     TSchema Schema;
+    std::unique_ptr<const TSchemaChecker> Checker; // of Schema, once loaded
+
+    TLspTables() = default;
+    TLspTables(const TLspTables &) = delete; // the checker refers to Schema
+    TLspTables &operator=(const TLspTables &) = delete;
     // Raises ESchema with the file's name and the reason.
     void Load(const std::string &SchemaPath);
 };

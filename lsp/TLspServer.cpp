@@ -17,12 +17,6 @@ using nlohmann::json;
 namespace
 {
 
-// Where the server's own notes go: standard error, never standard output.
-void Log(const std::string &Text)
-{
-    std::cerr << "tesvor-cli lsp: " << Text << '\n';
-}
-
 std::string PathOfUri(const std::string &Uri)
 {
     std::string Path;
@@ -60,6 +54,15 @@ json Range(int Line, int Column, int EndLine, int EndColumn)
 TLspServer::TLspServer(TSink Sink, TLspServerOptions Options) : FSink(std::move(Sink)), FOptions(std::move(Options)) {}
 
 TLspServer::~TLspServer() = default;
+
+// The server's own notes go to standard error unless told otherwise, never to standard output.
+void TLspServer::Log(const std::string &Text) const
+{
+    if (FOptions.Log)
+        FOptions.Log(Text);
+    else
+        std::cerr << "tesvor-cli lsp: " << Text << '\n';
+}
 
 void TLspServer::Send(const json &Message)
 {
@@ -311,7 +314,7 @@ json TLspServer::Initialize(const json &Params)
         Tables = std::move(Loaded);
     }
     FWorkspace.SetTables(std::move(Tables));
-    if (GameFilesPath.empty())
+    if (GameFilesPath.empty() && FOptions.GameFiles == nullptr)
     {
         GameFilesPath = TGameFileTable::PathBesideExecutable();
         std::error_code Missing;
@@ -319,7 +322,7 @@ json TLspServer::Initialize(const json &Params)
             GameFilesPath.clear();
     }
     std::size_t Files = 0;
-    if (GameFilesPath.empty())
+    if (GameFilesPath.empty() && FOptions.GameFiles == nullptr)
     {
         Log("no game file table: every INI file is read");
         // Bases first: their files come before the workspace's in the index, as in the game.
@@ -329,17 +332,22 @@ json TLspServer::Initialize(const json &Params)
     }
     else
     {
-        TGameFileTable GameFiles;
+        std::shared_ptr<const TGameFileTable> GameFiles = FOptions.GameFiles;
+        if (GameFiles == nullptr || GameFilesPath != FOptions.GameFilesPath)
+        {
+            auto Loaded = std::make_shared<TGameFileTable>();
+            try
+            {
+                Loaded->LoadFromFile(GameFilesPath);
+            }
+            catch (const EGameFileTable &Failure)
+            {
+                throw TLspRequestError(LspErrorCode::RequestFailed, "game file table: " + Failure.Message());
+            }
+            GameFiles = std::move(Loaded);
+        }
         std::string Error;
-        try
-        {
-            GameFiles.LoadFromFile(GameFilesPath);
-        }
-        catch (const EGameFileTable &Failure)
-        {
-            throw TLspRequestError(LspErrorCode::RequestFailed, "game file table: " + Failure.Message());
-        }
-        if (!FWorkspace.IndexGameFiles(GameFiles, FBases, FRoots, Files, Error))
+        if (!FWorkspace.IndexGameFiles(*GameFiles, FBases, FRoots, Files, Error))
             throw TLspRequestError(LspErrorCode::RequestFailed, Error);
     }
     Log("indexed " + std::to_string(Files) + " files");
@@ -399,14 +407,16 @@ void TLspServer::DidChange(const json &Params)
     {
         const std::string Bytes = LspWireText::FromWire(Change.at("text").get<std::string>());
         if (const auto Range = Change.find("range"); Range != Change.end() && !Range->is_null())
-            Document.Text.Replace(PositionOf(Range->at("start")), PositionOf(Range->at("end")), Bytes);
+        {
+            const TLspPosition Ends[] = {PositionOf(Range->at("start")), PositionOf(Range->at("end"))};
+            TLspWorkspace::Change(Document, Ends, Bytes);
+        }
         else
-            Document.Text.Assign(Bytes);
+            TLspWorkspace::Change(Document, nullptr, Bytes);
     }
     const json &Item = Params.at("textDocument");
     if (const auto Version = Item.find("version"); Version != Item.end() && Version->is_number_integer())
         Document.Version = Version->get<long long>();
-    TLspWorkspace::Touch(Document);
     Schedule(Document, false);
 }
 
@@ -426,8 +436,7 @@ void TLspServer::DidSave(const json &Params)
     TLspOpenDocument &Document = DocumentOf(Params);
     if (const auto Text = Params.find("text"); Text != Params.end() && Text->is_string())
     {
-        Document.Text.Assign(LspWireText::FromWire(Text->get<std::string>()));
-        TLspWorkspace::Touch(Document);
+        TLspWorkspace::Rewrite(Document, LspWireText::FromWire(Text->get<std::string>()));
     }
     Schedule(Document, true);
 }

@@ -29,6 +29,10 @@ struct TLspServerOptions
     // The table of the files the game reads; "" : beside the executable, and without one
     // there every INI file is read.
     std::string GameFilesPath;
+    // That table loaded already (shared by many servers); the path is then not read.
+    std::shared_ptr<const TGameFileTable> GameFiles;
+    // Where the server's own notes go; empty: standard error.
+    std::function<void(const std::string &Text)> Log;
 };
 
 class TLspServer
@@ -69,6 +73,7 @@ class TLspServer
         ssShutDown
     };
 
+    void Log(const std::string &Text) const;
     void Dispatch(const nlohmann::json &Message);
     nlohmann::json Call(const std::string &Method, const nlohmann::json &Params, bool &Known);
     void Notify(const std::string &Method, const nlohmann::json &Params, bool &Known);

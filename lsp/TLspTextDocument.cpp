@@ -13,9 +13,15 @@ void TLspTextDocument::IndexLines()
 {
     FLineStarts.clear();
     FLineStarts.push_back(0);
+    AddLineStarts(0, FBytes.size());
+}
+
+void TLspTextDocument::AddLineStarts(std::size_t From, std::size_t To)
+{
     const char *const Begin = FBytes.data();
     const char *const End = Begin + FBytes.size();
-    for (const char *Pos = Begin; Pos != End; ++Pos)
+    const char *const Last = Begin + std::min(To, FBytes.size());
+    for (const char *Pos = Begin + From; Pos < Last; ++Pos)
     {
         // Most bytes are neither CR nor LF: skip to the next LF, then look back for CRs.
         if (*Pos != '\r' && *Pos != '\n')
@@ -24,11 +30,13 @@ void TLspTextDocument::IndexLines()
             const char *Stop = Lf != nullptr ? static_cast<const char *>(Lf) : End;
             const void *Cr = std::memchr(Pos, '\r', static_cast<std::size_t>(Stop - Pos));
             Pos = Cr != nullptr ? static_cast<const char *>(Cr) : Stop;
-            if (Pos == End)
+            if (Pos >= Last)
                 break;
         }
         if (*Pos == '\r' && Pos + 1 != End && Pos[1] == '\n')
             ++Pos;
+        if (Pos >= Last)
+            break; // the LF of a CR LF is past To: the start after it is not this range's
         FLineStarts.push_back(static_cast<std::uint32_t>(Pos + 1 - Begin));
     }
 }
@@ -75,12 +83,25 @@ TLspPosition TLspTextDocument::Position(std::size_t Offset) const
     return TLspPosition{Index, static_cast<int>(Column)};
 }
 
-void TLspTextDocument::Replace(TLspPosition From, TLspPosition To, std::string_view Bytes)
+TLspByteEdit TLspTextDocument::Replace(TLspPosition From, TLspPosition To, std::string_view Bytes)
 {
     std::size_t Start = Offset(From);
     std::size_t End = Offset(To);
     if (End < Start)
         std::swap(Start, End);
     FBytes.replace(Start, End - Start, Bytes);
-    IndexLines();
+    // A line start depends on the byte before it and the byte at it: those from the line
+    // that holds the byte before Start to just past the new bytes are found again; the
+    // later ones move with their bytes.
+    const std::size_t NewEnd = Start + Bytes.size();
+    const auto Kept = std::upper_bound(FLineStarts.begin(), FLineStarts.end(), Start == 0 ? 0 : Start - 1);
+    const auto Later = std::upper_bound(Kept, FLineStarts.end(), End);
+    std::vector<std::uint32_t> Tail(Later, FLineStarts.end());
+    const std::size_t Rescan = *(Kept - 1);
+    FLineStarts.erase(Kept, FLineStarts.end());
+    AddLineStarts(Rescan, NewEnd);
+    for (std::uint32_t &Line : Tail)
+        Line = static_cast<std::uint32_t>(Line - End + NewEnd);
+    FLineStarts.insert(FLineStarts.end(), Tail.begin(), Tail.end());
+    return TLspByteEdit{Start, End - Start, Bytes.size()};
 }

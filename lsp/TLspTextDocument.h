@@ -16,6 +16,14 @@ struct TLspPosition
     bool operator==(const TLspPosition &) const = default;
 };
 
+// What a replacement did to the bytes: [Start, Start + Removed) became Inserted bytes.
+struct TLspByteEdit
+{
+    std::size_t Start = 0;
+    std::size_t Removed = 0;
+    std::size_t Inserted = 0;
+};
+
 class TLspTextDocument
 {
   public:
@@ -24,7 +32,7 @@ class TLspTextDocument
 
     void Assign(std::string Bytes);
     // Replaces the bytes between two positions (in either order) with Bytes.
-    void Replace(TLspPosition From, TLspPosition To, std::string_view Bytes);
+    TLspByteEdit Replace(TLspPosition From, TLspPosition To, std::string_view Bytes);
 
     const std::string &Bytes() const { return FBytes; }
     int LineCount() const { return static_cast<int>(FLineStarts.size()); }
@@ -37,6 +45,9 @@ class TLspTextDocument
 
   private:
     void IndexLines();
+    // The line starts after byte From up to byte To, appended (a line starts after LF and
+    // after a CR that no LF follows).
+    void AddLineStarts(std::size_t From, std::size_t To);
 
     std::string FBytes;
     std::vector<std::uint32_t> FLineStarts; // at least one: line 0 starts at 0

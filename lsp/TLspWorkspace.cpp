@@ -111,8 +111,7 @@ TLspOpenDocument &TLspWorkspace::Open(const std::string &Uri, const std::string 
     Document.Path = Path;
     Document.File = FIndex.FileId(Path);
     Document.Version = Version;
-    Document.Text.Assign(std::move(Bytes));
-    Touch(Document);
+    Rewrite(Document, std::move(Bytes));
     FOpenFiles[Document.File] = Uri;
     return Document;
 }
@@ -146,6 +145,25 @@ void TLspWorkspace::Touch(TLspOpenDocument &Document)
     Document.OutlineCurrent = false;
 }
 
+void TLspWorkspace::Change(TLspOpenDocument &Document, const TLspPosition *Range, std::string_view Bytes)
+{
+    if (Range == nullptr)
+    {
+        Rewrite(Document, std::string(Bytes));
+        return;
+    }
+    const TLspByteEdit Edit = Document.Text.Replace(Range[0], Range[1], Bytes);
+    Document.Check.Edit(Edit.Start, Edit.Removed, Edit.Inserted);
+    Touch(Document);
+}
+
+void TLspWorkspace::Rewrite(TLspOpenDocument &Document, std::string Bytes)
+{
+    Document.Text.Assign(std::move(Bytes));
+    Document.Check.Reset();
+    Touch(Document);
+}
+
 bool TLspWorkspace::Refresh(TLspOpenDocument &Document)
 {
     if (Document.FactsCurrent)
@@ -158,14 +176,19 @@ bool TLspWorkspace::Refresh(TLspOpenDocument &Document)
         Document.FactsCurrent = true;
         return false;
     }
-    Document.Facts = FCheck.ScanText(Document.Text.Bytes(), Document.File);
+    Document.Check.Update(FCheck.Checker(), Document.Text);
+    Document.Facts = Document.Check.Facts();
+    FCheck.Replace(Document.File, Document.Check.IndexFacts());
     Document.FactsCurrent = true;
     const std::vector<TLspDefinition> &Old = FIndex.Definitions(Document.File);
     const std::vector<TLspDefinition> &New = Document.Facts.Definitions;
     const bool SameSet = FIndex.Present(Document.File) && Old.size() == New.size() &&
                          std::equal(Old.begin(), Old.end(), New.begin(),
                                     [](const auto &A, const auto &B) { return A.Type == B.Type && A.Name == B.Name; });
-    FIndex.SetDefinitions(Document.File, New);
+    if (SameSet)
+        FIndex.MoveDefinitions(Document.File, New);
+    else
+        FIndex.SetDefinitions(Document.File, New);
     return !SameSet;
 }
 
@@ -223,7 +246,8 @@ std::vector<TLspFullDiagnostic> TLspWorkspace::Diagnostics(TLspOpenDocument &Doc
     for (const TLspDiagnostic &Diagnostic : Document.Facts.Diagnostics)
         Result.push_back(TLspFullDiagnostic{Diagnostic, {}});
     const auto Where = [this](int File) { return FIndex.Path(File); };
-    for (TLspDiagnostic &Diagnostic : FCheck.Resolve(Document.File, Document.Text.Bytes(), Where))
+    const auto At = [&Document](int Line, int Column) { return Document.Check.At(Document.Text, Line, Column); };
+    for (TLspDiagnostic &Diagnostic : FCheck.Resolve(Document.File, At, Where))
     {
         TLspFullDiagnostic Full{std::move(Diagnostic), {}};
         if (Full.Diagnostic.Code == "duplicate-definition" || Full.Diagnostic.Code == "overrides")

@@ -8,6 +8,7 @@
 #include "TLspBlockOutline.h"
 #include "TLspCheckSource.h"
 #include "TLspDefinitionIndex.h"
+#include "TLspDocumentCheck.h"
 #include "TLspSchemaSource.h"
 #include "TLspTextDocument.h"
 
@@ -23,7 +24,8 @@ struct TLspOpenDocument
     int File = -1; // in the index
     long long Version = 0;
     TLspTextDocument Text;
-    TLspFileFacts Facts; // of Text when FactsCurrent
+    TLspDocumentCheck Check; // told of every change of Text
+    TLspFileFacts Facts;     // of Text when FactsCurrent
     bool FactsCurrent = false;
     TLspBlockOutline Outline; // of Text when OutlineCurrent
     bool OutlineCurrent = false;
@@ -68,6 +70,9 @@ class TLspWorkspace
     void Close(const std::string &Uri);
     // The text changed: facts and outline are made again when next asked for.
     static void Touch(TLspOpenDocument &Document);
+    // The client's change: a range replaced (Range) or the whole text.
+    static void Change(TLspOpenDocument &Document, const TLspPosition *Range, std::string_view Bytes);
+    static void Rewrite(TLspOpenDocument &Document, std::string Bytes);
     // Brings the document's facts and its index entry to its text. True when its set of
     // definitions changed (other documents' duplicates may have changed with it).
     bool Refresh(TLspOpenDocument &Document);

@@ -26,7 +26,7 @@ std::string Uri(const std::filesystem::path &Path)
 
 TClient::TClient(std::chrono::milliseconds Debounce)
     : FServer([this](const std::string &Body) { FSent.push_back(json::parse(Body)); },
-              TLspServerOptions{SchemaFile(), nullptr, Debounce, GameFilesFile()})
+              TLspServerOptions{SchemaFile(), nullptr, Debounce, GameFilesFile(), nullptr, nullptr})
 {
 }
 
