@@ -1,8 +1,8 @@
-#include "TAbForm.h"
+#include "app/TAbForm.h"
 
-#include "TErrorReport.h"
-#include "TFontScale.h"
-#include "TJpegImage.h"
+#include "widget/TErrorReport.h"
+#include "app/TFontScale.h"
+#include "app/TJpegImage.h"
 
 #include <QEvent>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "TFontScale.h"
+#include "app/TFontScale.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>

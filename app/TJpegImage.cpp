@@ -1,6 +1,6 @@
-#include "TJpegImage.h"
+#include "app/TJpegImage.h"
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 
 #include <csetjmp>
 #include <cstdio>

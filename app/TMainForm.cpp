@@ -1,14 +1,14 @@
-#include "TMainForm.h"
+#include "app/TMainForm.h"
 
-#include "TAbForm.h"
-#include "TEditControl.h"
-#include "TEditorForm.h"
-#include "TErrorReport.h"
-#include "ProgramIcon.h"
-#include "TFileDialog.h"
-#include "TFontScale.h"
-#include "TShortcutRouter.h"
-#include "TUserDialogs.h"
+#include "app/TAbForm.h"
+#include "widget/TEditControl.h"
+#include "editor/TEditorForm.h"
+#include "widget/TErrorReport.h"
+#include "app/ProgramIcon.h"
+#include "editor/TFileDialog.h"
+#include "app/TFontScale.h"
+#include "app/TShortcutRouter.h"
+#include "editor/TUserDialogs.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -3,8 +3,8 @@
 // into which the active editor window's menus are merged by group number, the Window
 // menu with the window list, and the status bar SBar the editor windows write to.
 
-#include "TEditorHost.h"
-#include "TMenuGroup.h"
+#include "editor/TEditorHost.h"
+#include "editor/TMenuGroup.h"
 
 #include <QMainWindow>
 

@@ -1,9 +1,9 @@
-#include "TShortcutRouter.h"
+#include "app/TShortcutRouter.h"
 
-#include "TErrorReport.h"
-#include "TMenuShortcut.h"
+#include "widget/TErrorReport.h"
+#include "editor/TMenuShortcut.h"
 
-#include "TEditControl.h"
+#include "widget/TEditControl.h"
 
 #include <QAction>
 #include <QApplication>

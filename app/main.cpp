@@ -1,11 +1,11 @@
 // tesvor-editor: start-up of the application.
 
-#include "ProgramIcon.h"
-#include "TAbForm.h"
-#include "TApplication.h"
-#include "TErrorReport.h"
-#include "TMainForm.h"
-#include "TQtClipboard.h"
+#include "app/ProgramIcon.h"
+#include "app/TAbForm.h"
+#include "app/TApplication.h"
+#include "widget/TErrorReport.h"
+#include "app/TMainForm.h"
+#include "widget/TQtClipboard.h"
 
 int main(int argc, char **argv)
 {

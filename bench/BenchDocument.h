@@ -3,7 +3,7 @@
 // program, shared by its benchmarks.
 
 #include "BenchCorpus.h"
-#include "TLineList.h"
+#include "textbuffer/TLineList.h"
 
 #include <cstdint>
 

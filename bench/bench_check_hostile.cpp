@@ -9,8 +9,8 @@
 // - thousands of undefined names against thousands of definitions ("did you mean").
 // Run: build/bench/bench_check_hostile --benchmark_min_time=0.2
 
-#include "TDeepChecker.h"
-#include "TSchema.h"
+#include "check/TDeepChecker.h"
+#include "check/TSchema.h"
 
 #include <benchmark/benchmark.h>
 

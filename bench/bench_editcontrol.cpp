@@ -12,10 +12,10 @@
 // Run: build-<dir>/bench/bench_editcontrol (or scripts/bench).
 
 #include "BenchCorpus.h"
-#include "EditorWindowHighlighting.h"
-#include "TCustomEditControl.h"
-#include "TGeneralHighlighter.h"
-#include "TMemoryClipboard.h"
+#include "editorsettings/EditorWindowHighlighting.h"
+#include "editcontrol/TCustomEditControl.h"
+#include "highlight/TGeneralHighlighter.h"
+#include "editcontrol/TMemoryClipboard.h"
 
 #include <benchmark/benchmark.h>
 

@@ -20,10 +20,10 @@
 
 #include "BenchCorpus.h"
 #include "BenchDocument.h"
-#include "EditorWindowExport.h"
-#include "EditorWindowHighlighting.h"
-#include "TGeneralHighlighter.h"
-#include "THTMLExporter.h"
+#include "editorsettings/EditorWindowExport.h"
+#include "editorsettings/EditorWindowHighlighting.h"
+#include "highlight/TGeneralHighlighter.h"
+#include "export/THTMLExporter.h"
 
 #include <benchmark/benchmark.h>
 

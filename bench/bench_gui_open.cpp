@@ -11,12 +11,12 @@
 // flags and range indexes 6.2, the object tree of 27,000 entries about 10.
 
 #include "BenchCorpus.h"
-#include "TEditorForm.h"
-#include "TEditorHost.h"
-#include "TFileDialog.h"
-#include "TUserDialogs.h"
+#include "editor/TEditorForm.h"
+#include "editor/TEditorHost.h"
+#include "editor/TFileDialog.h"
+#include "editor/TUserDialogs.h"
 
-#include "TEditControl.h"
+#include "widget/TEditControl.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,9 +11,9 @@
 //                                            ms (bench/peers/widget.sh compares it)
 
 #include "BenchCorpus.h"
-#include "EditorWindowHighlighting.h"
-#include "TEditControl.h"
-#include "TGeneralHighlighter.h"
+#include "editorsettings/EditorWindowHighlighting.h"
+#include "widget/TEditControl.h"
+#include "highlight/TGeneralHighlighter.h"
 
 #include <benchmark/benchmark.h>
 

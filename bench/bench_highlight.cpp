@@ -13,9 +13,9 @@
 
 #include "BenchCorpus.h"
 #include "BenchDocument.h"
-#include "EditorWindowHighlighting.h"
-#include "TGeneralHighlighter.h"
-#include "TLineList.h"
+#include "editorsettings/EditorWindowHighlighting.h"
+#include "highlight/TGeneralHighlighter.h"
+#include "textbuffer/TLineList.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,10 +5,10 @@
 //   about linearly from 100,000 through 400,000; one by one did not finish in 10 minutes).
 // Run: build/bench/bench_hostile --benchmark_min_time=0.2
 
-#include "KeywordFile.h"
-#include "TCustomEditControl.h"
-#include "TKeywordList.h"
-#include "TTextSearch.h"
+#include "highlight/KeywordFile.h"
+#include "editcontrol/TCustomEditControl.h"
+#include "highlight/TKeywordList.h"
+#include "search/TTextSearch.h"
 
 #include <benchmark/benchmark.h>
 

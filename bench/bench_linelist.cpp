@@ -11,8 +11,8 @@
 // does not, so BM_CopyWithCpAndSync (cp, then sync of that one file) is shown too.
 
 #include "BenchCorpus.h"
-#include "TLineList.h"
-#include "TTextFileWriter.h"
+#include "textbuffer/TLineList.h"
+#include "textbuffer/TTextFileWriter.h"
 
 #include <benchmark/benchmark.h>
 

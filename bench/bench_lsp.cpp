@@ -5,8 +5,8 @@
 // < 5 ms, < 3x the corpus size.
 
 #include "BenchCorpus.h"
-#include "LspWireText.h"
-#include "TLspServer.h"
+#include "lsp/LspWireText.h"
+#include "lsp/TLspServer.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

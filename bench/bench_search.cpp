@@ -5,9 +5,9 @@
 
 #include "BenchCorpus.h"
 #include "BenchDocument.h"
-#include "TCustomEditControl.h"
-#include "TLineList.h"
-#include "TTextSearch.h"
+#include "editcontrol/TCustomEditControl.h"
+#include "textbuffer/TLineList.h"
+#include "search/TTextSearch.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
-#include "DefinitionName.h"
+#include "check/DefinitionName.h"
 
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "IniFileList.h"
+#include "check/IniFileList.h"
 
-#include "SameFileFilter.h"
+#include "check/SameFileFilter.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "SameFileFilter.h"
+#include "check/SameFileFilter.h"
 
 #include <algorithm>
 #include <cstdint>

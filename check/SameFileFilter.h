@@ -5,7 +5,7 @@
 // Files met in folders are told apart by folder and name, though: a file and its hard
 // link at another path are two files of a tree, and the game reads both.
 
-#include "IniFileList.h"
+#include "check/IniFileList.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "SpellingHint.h"
+#include "check/SpellingHint.h"
 
 #include <algorithm>
 

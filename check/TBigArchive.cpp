@@ -1,4 +1,4 @@
-#include "TBigArchive.h"
+#include "check/TBigArchive.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,9 +1,9 @@
-#include "TDeepChecker.h"
+#include "check/TDeepChecker.h"
 
-#include "CodePage.h"
-#include "PrintableText.h"
-#include "TextLimits.h"
-#include "TextPastLimits.h"
+#include "platform/CodePage.h"
+#include "platform/PrintableText.h"
+#include "textbuffer/TextLimits.h"
+#include "check/TextPastLimits.h"
 
 #include <algorithm>
 #include <atomic>

@@ -5,9 +5,9 @@
 // the definitions of all files (TDefinitionIndex). Files come in the game's reading order;
 // those not Checked (the game's own files under a mod) only lend their definitions.
 
-#include "TDefinitionIndex.h"
-#include "TFileFacts.h"
-#include "TSchemaChecker.h"
+#include "check/TDefinitionIndex.h"
+#include "check/TFileFacts.h"
+#include "check/TSchemaChecker.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "TDefinitionIndex.h"
+#include "check/TDefinitionIndex.h"
 
-#include "CodePage.h"
-#include "SpellingHint.h"
+#include "platform/CodePage.h"
+#include "check/SpellingHint.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 // game's reading order (Slot); the facts of one file can be dropped and added again
 // (an editor's document that changed) without touching the others.
 
-#include "TFileFacts.h"
-#include "TSchema.h"
+#include "check/TFileFacts.h"
+#include "check/TSchema.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "TDiagnostic.h"
+#include "check/TDiagnostic.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 // diagnostics of the file alone, the definitions it makes and the references it holds.
 // The bytes are not kept; names live in one arena per file.
 
-#include "TDiagnostic.h"
+#include "check/TDiagnostic.h"
 
 #include <cstdint>
 #include <string>

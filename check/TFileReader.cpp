@@ -1,4 +1,4 @@
-#include "TFileReader.h"
+#include "check/TFileReader.h"
 
 #include <algorithm>
 #include <cerrno>

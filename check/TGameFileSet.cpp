@@ -1,7 +1,7 @@
-#include "TGameFileSet.h"
+#include "check/TGameFileSet.h"
 
-#include "IniFileList.h"
-#include "Streams.h"
+#include "check/IniFileList.h"
+#include "platform/Streams.h"
 
 #include <algorithm>
 #include <filesystem>

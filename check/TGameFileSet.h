@@ -16,8 +16,8 @@
 // Object\b\a.ini. The bytes are read only on request (Read), so the set is small
 // whatever the size of the files.
 
-#include "TBigArchive.h"
-#include "TGameFileTable.h"
+#include "check/TBigArchive.h"
+#include "check/TGameFileTable.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "TGameFileTable.h"
+#include "check/TGameFileTable.h"
 
-#include "TLineList.h"
+#include "textbuffer/TLineList.h"
 
 #include <filesystem>
 #include <system_error>

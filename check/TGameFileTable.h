@@ -4,7 +4,7 @@
 // needs no rebuild. Game paths ("Data\INI\Object\AmericaVehicle.ini") are compared
 // without case, ASCII letters only, as the game compares file names.
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 
 #include <string>
 #include <string_view>

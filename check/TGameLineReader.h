@@ -6,7 +6,7 @@
 // lone CR and at NUL (see TLineSplitter), so one game line may span several editor
 // lines: each word carries the editor's line and column (1-based, in bytes).
 
-#include "TLineSplitter.h"
+#include "check/TLineSplitter.h"
 
 #include <string_view>
 #include <vector>

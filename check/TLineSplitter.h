@@ -4,7 +4,7 @@
 // an LF, then a NUL directly after that end belong to the same break (CR LF is one
 // break, LF CR two); a last line without a break is a line; no bytes, no lines.
 
-#include "LineBreakScan.h"
+#include "textbuffer/LineBreakScan.h"
 
 #include <string_view>
 

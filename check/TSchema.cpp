@@ -1,6 +1,6 @@
-#include "TSchema.h"
+#include "check/TSchema.h"
 
-#include "TFileReader.h"
+#include "check/TFileReader.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -7,7 +7,7 @@
 //
 // Names are compared with their case, as the game compares them; enum values without.
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 
 #include <cstdint>
 #include <string>

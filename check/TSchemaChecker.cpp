@@ -1,8 +1,8 @@
-#include "TSchemaChecker.h"
+#include "check/TSchemaChecker.h"
 
-#include "SpellingHint.h"
-#include "TGameLineReader.h"
-#include "ValueSyntax.h"
+#include "check/SpellingHint.h"
+#include "check/TGameLineReader.h"
+#include "check/ValueSyntax.h"
 
 #include <algorithm>
 #include <string>

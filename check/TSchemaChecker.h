@@ -10,8 +10,8 @@
 // body up to its End is skipped; a block that lacks its End is reported once, where the
 // next block begins or at its opening line when the file ends.
 
-#include "TFileFacts.h"
-#include "TSchema.h"
+#include "check/TFileFacts.h"
+#include "check/TSchema.h"
 
 #include <cstddef>
 #include <functional>

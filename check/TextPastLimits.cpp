@@ -1,7 +1,7 @@
-#include "TextPastLimits.h"
+#include "check/TextPastLimits.h"
 
-#include "TLineSplitter.h"
-#include "TextLimits.h"
+#include "check/TLineSplitter.h"
+#include "textbuffer/TextLimits.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "ValueSyntax.h"
+#include "check/ValueSyntax.h"
 
 #include <cstdlib>
 #include <cstring>

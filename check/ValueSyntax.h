@@ -3,7 +3,7 @@
 // function gets the words after the field name and returns "" when they parse, else what
 // is wrong ("expected a whole number, found 'abc'").
 
-#include "TGameLineReader.h"
+#include "check/TGameLineReader.h"
 
 #include <string>
 #include <vector>

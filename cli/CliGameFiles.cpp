@@ -1,6 +1,6 @@
-#include "CliGameFiles.h"
+#include "cli/CliGameFiles.h"
 
-#include "PrintableText.h"
+#include "platform/PrintableText.h"
 
 #include <cstdio>
 #include <filesystem>

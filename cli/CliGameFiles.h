@@ -4,8 +4,8 @@
 // and `--game-files FILE` replaces the table of the files the game reads (GameFiles.dat
 // beside the executable).
 
-#include "CliCommand.h"
-#include "TGameFileSet.h"
+#include "cli/CliCommand.h"
+#include "check/TGameFileSet.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "CliHighlighter.h"
+#include "cli/CliHighlighter.h"
 
-#include "EditorWindowHighlighting.h"
-#include "KeywordFile.h"
-#include "TGeneralHighlighter.h"
+#include "editorsettings/EditorWindowHighlighting.h"
+#include "highlight/KeywordFile.h"
+#include "highlight/TGeneralHighlighter.h"
 
 void ConfigureToolHighlighter(TGeneralHighlighter &Highlighter, bool HasKeywordFile, const std::string &KeywordFile)
 {

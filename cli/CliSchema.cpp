@@ -1,6 +1,6 @@
-#include "CliSchema.h"
+#include "cli/CliSchema.h"
 
-#include "PrintableText.h"
+#include "platform/PrintableText.h"
 
 #include <cstdio>
 #include <filesystem>

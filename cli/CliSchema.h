@@ -2,8 +2,8 @@
 // The schema of the check and defs commands: FILE when given (--schema), else Schema.dat
 // beside the executable.
 
-#include "CliCommand.h"
-#include "TSchema.h"
+#include "cli/CliCommand.h"
+#include "check/TSchema.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "CliSearchOptions.h"
+#include "cli/CliSearchOptions.h"
 
 TSearchOptions TakeSearchArguments(TCliArgs &Args, TSearchOptions Options, std::size_t Positional)
 {

@@ -2,8 +2,8 @@
 // The arguments the find and replace commands share: the switches --match-case and
 // --whole-word, then a fixed number of positional arguments.
 
-#include "CliCommand.h"
-#include "TSearchOptions.h"
+#include "cli/CliCommand.h"
+#include "search/TSearchOptions.h"
 
 // Removes the switches from Args and adds them to Options; throws TUsageError unless
 // Positional arguments remain and no unknown option.

@@ -11,11 +11,11 @@
 // A comment "; tesvor-check: disable CODE..." anywhere in a file turns those codes off
 // for that file.
 
-#include "CliCommand.h"
-#include "CliGameFiles.h"
-#include "CliSchema.h"
-#include "TDeepChecker.h"
-#include "TGameFileSet.h"
+#include "cli/CliCommand.h"
+#include "cli/CliGameFiles.h"
+#include "cli/CliSchema.h"
+#include "check/TDeepChecker.h"
+#include "check/TGameFileSet.h"
 
 #include <cstdio>
 #include <string>

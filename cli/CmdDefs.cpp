@@ -7,13 +7,13 @@
 // as when there is none. Unreadable files are reported on standard error and give exit
 // status 1; 2 is wrong usage or no usable schema.
 
-#include "CliCommand.h"
-#include "CliSchema.h"
-#include "DefinitionName.h"
-#include "IniFileList.h"
-#include "PrintableText.h"
-#include "TDeepChecker.h"
-#include "TFileReader.h"
+#include "cli/CliCommand.h"
+#include "cli/CliSchema.h"
+#include "check/DefinitionName.h"
+#include "check/IniFileList.h"
+#include "platform/PrintableText.h"
+#include "check/TDeepChecker.h"
+#include "check/TFileReader.h"
 
 #include <cstdio>
 #include <string>

@@ -6,12 +6,12 @@
 // Keywords: KWFILE when given, else Highlight.dat beside the executable when present,
 // else the built-in END, OBJECT, UPGRADE.
 
-#include "CliCommand.h"
-#include "CliHighlighter.h"
-#include "EditorWindowExport.h"
-#include "TGeneralHighlighter.h"
-#include "THTMLExporter.h"
-#include "TTextLineReader.h"
+#include "cli/CliCommand.h"
+#include "cli/CliHighlighter.h"
+#include "editorsettings/EditorWindowExport.h"
+#include "highlight/TGeneralHighlighter.h"
+#include "export/THTMLExporter.h"
+#include "textbuffer/TTextLineReader.h"
 
 #include <cerrno>
 #include <climits>

@@ -2,10 +2,10 @@
 // in FILE as "LINE<TAB>COLUMN" (both 1-based), line by line, left to right, as the
 // search engine finds them.
 
-#include "CliCommand.h"
-#include "CliSearchOptions.h"
-#include "TLineList.h"
-#include "TTextSearch.h"
+#include "cli/CliCommand.h"
+#include "cli/CliSearchOptions.h"
+#include "textbuffer/TLineList.h"
+#include "search/TTextSearch.h"
 
 #include <cstdio>
 #include <string>

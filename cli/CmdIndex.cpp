@@ -1,8 +1,8 @@
 // tesvor-cli index FILE: the entries of the editor window's object index.
 
-#include "CliCommand.h"
-#include "ObjectIndex.h"
-#include "TLineList.h"
+#include "cli/CliCommand.h"
+#include "editorsettings/ObjectIndex.h"
+#include "textbuffer/TLineList.h"
 
 #include <cstdio>
 #include <string>

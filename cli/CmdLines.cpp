@@ -1,9 +1,9 @@
 // tesvor-cli lines FILE: the line-break convention and the number of lines the line
 // list reads from FILE.
 
-#include "CliCommand.h"
-#include "Exceptions.h"
-#include "TLineList.h"
+#include "cli/CliCommand.h"
+#include "platform/Exceptions.h"
+#include "textbuffer/TLineList.h"
 
 #include <cstdio>
 

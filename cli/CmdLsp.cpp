@@ -2,8 +2,8 @@
 // standard input and output (the Language Server Protocol). Editors start it and talk
 // to it; notes go to standard error. --stdio, which some clients add, changes nothing.
 
-#include "CliCommand.h"
-#include "TLspStdioLoop.h"
+#include "cli/CliCommand.h"
+#include "lsp/TLspStdioLoop.h"
 
 #include <unistd.h>
 

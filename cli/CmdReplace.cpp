@@ -3,10 +3,10 @@
 // the document with nothing selected, prints the number of replacements and writes
 // the result to OUT with IN's line-break convention.
 
-#include "CliCommand.h"
-#include "CliSearchOptions.h"
-#include "TCustomEditControl.h"
-#include "TTextSearch.h"
+#include "cli/CliCommand.h"
+#include "cli/CliSearchOptions.h"
+#include "editcontrol/TCustomEditControl.h"
+#include "search/TTextSearch.h"
 
 #include <cstdio>
 #include <string>

@@ -1,8 +1,8 @@
 // tesvor-cli resave IN OUT: reads IN into a line list and saves it to OUT, as the
 // editor's Open then Save would (same convention, final break added, safe replace).
 
-#include "CliCommand.h"
-#include "TLineList.h"
+#include "cli/CliCommand.h"
+#include "textbuffer/TLineList.h"
 
 namespace
 {

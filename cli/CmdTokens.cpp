@@ -7,10 +7,10 @@
 // Keywords: KWFILE when given, else Highlight.dat beside the executable when it is
 // there, else the built-in END, OBJECT and UPGRADE.
 
-#include "CliCommand.h"
-#include "CliHighlighter.h"
-#include "TGeneralHighlighter.h"
-#include "TLineList.h"
+#include "cli/CliCommand.h"
+#include "cli/CliHighlighter.h"
+#include "highlight/TGeneralHighlighter.h"
+#include "textbuffer/TLineList.h"
 
 #include <charconv>
 #include <cstdio>

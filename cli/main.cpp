@@ -1,8 +1,8 @@
 // tesvor-cli: the editor's core from a shell.
 
-#include "CliCommand.h"
-#include "Exceptions.h"
-#include "PrintableText.h"
+#include "cli/CliCommand.h"
+#include "platform/Exceptions.h"
+#include "platform/PrintableText.h"
 
 #include <cstdio>
 #include <cstring>

@@ -4,11 +4,11 @@
 // document's state and edits are TEditDocument's, the caret, selection, scrolling and
 // status reports TEditView's.
 
-#include "TCustomEditControl.h"
+#include "editcontrol/TCustomEditControl.h"
 
-#include "TCustomHighlighter.h"
-#include "TEditControlImpl.h"
-#include "TTextSearchCustom.h"
+#include "highlight/TCustomHighlighter.h"
+#include "editcontrol/TEditControlImpl.h"
+#include "search/TTextSearchCustom.h"
 
 #include <algorithm>
 

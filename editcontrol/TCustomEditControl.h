@@ -27,16 +27,16 @@
 // so OnStatusChange must not throw (the Qt windows run their handlers under the error
 // report).
 
-#include "Clipboard.h"
-#include "Component.h"
-#include "FontStyles.h"
-#include "TEditControlTypes.h"
-#include "TEditRepaintTarget.h"
-#include "TLineList.h"
-#include "TSearchOptions.h"
-#include "TSelTextTarget.h"
-#include "TextPositions.h"
-#include "Types.h"
+#include "platform/Clipboard.h"
+#include "platform/Component.h"
+#include "platform/FontStyles.h"
+#include "editcontrol/TEditControlTypes.h"
+#include "editcontrol/TEditRepaintTarget.h"
+#include "textbuffer/TLineList.h"
+#include "search/TSearchOptions.h"
+#include "search/TSelTextTarget.h"
+#include "platform/TextPositions.h"
+#include "platform/Types.h"
 
 #include <memory>
 #include <string>

@@ -3,9 +3,9 @@
 // when it changes the text, one undo step; the editing, the caret motion and the
 // scrolling themselves are TEditView's.
 
-#include "TCustomEditControl.h"
+#include "editcontrol/TCustomEditControl.h"
 
-#include "TEditControlImpl.h"
+#include "editcontrol/TEditControlImpl.h"
 
 namespace
 {

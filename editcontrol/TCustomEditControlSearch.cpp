@@ -18,13 +18,13 @@
 // line limit before collecting its matches: they are counted, and no further than one
 // past those that fit.
 
-#include "TCustomEditControl.h"
+#include "editcontrol/TCustomEditControl.h"
 
-#include "Exceptions.h"
-#include "TEditPaintLock.h"
-#include "TEditUndoBlock.h"
-#include "TextLimits.h"
-#include "TTextSearchCustom.h"
+#include "platform/Exceptions.h"
+#include "editcontrol/TEditPaintLock.h"
+#include "editcontrol/TEditUndoBlock.h"
+#include "textbuffer/TextLimits.h"
+#include "search/TTextSearchCustom.h"
 
 #include <algorithm>
 #include <limits>

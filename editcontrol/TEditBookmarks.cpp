@@ -1,4 +1,4 @@
-#include "TEditBookmarks.h"
+#include "editcontrol/TEditBookmarks.h"
 
 void TEditBookmarks::Set(int BookMark, TPoint Position)
 {

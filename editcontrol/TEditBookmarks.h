@@ -3,7 +3,7 @@
 // follow their lines: rows inserted above a bookmark move it down, rows deleted above
 // it move it up, and deleting its own row removes it.
 
-#include "Types.h"
+#include "platform/Types.h"
 
 #include <array>
 

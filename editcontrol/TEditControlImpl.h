@@ -2,9 +2,9 @@
 // The editor control's own state, next to its document and view: the components it
 // refers to. Not part of the public interface.
 
-#include "TCustomEditControl.h"
-#include "TEditDocument.h"
-#include "TEditView.h"
+#include "editcontrol/TCustomEditControl.h"
+#include "editcontrol/TEditDocument.h"
+#include "editcontrol/TEditView.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
 #pragma once
 // Enumerations and event types of the editor control's model.
 
-#include "Component.h"
-#include "Sets.h"
-#include "TSearchOptions.h"
-#include "TextPositions.h"
+#include "platform/Component.h"
+#include "platform/Sets.h"
+#include "search/TSearchOptions.h"
+#include "platform/TextPositions.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,10 +2,10 @@
 // list from outside, the highlighter, bookmarks. The primitive edits and the undo
 // history are in TEditDocumentEdits.cpp.
 
-#include "TEditDocument.h"
+#include "editcontrol/TEditDocument.h"
 
-#include "TCustomHighlighter.h"
-#include "TRangeScanner.h"
+#include "highlight/TCustomHighlighter.h"
+#include "editcontrol/TRangeScanner.h"
 
 #include <algorithm>
 #include <utility>

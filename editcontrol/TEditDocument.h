@@ -24,12 +24,12 @@
 // what the edit did to it once. Undo steps take the caret and selection state of the
 // view that edits; undoing gives back to the undoing view the state the step recorded.
 
-#include "TEditBookmarks.h"
-#include "TEditRangeRuns.h"
-#include "TEditText.h"
-#include "TEditUndoList.h"
-#include "TLineList.h"
-#include "Types.h"
+#include "editcontrol/TEditBookmarks.h"
+#include "editcontrol/TEditRangeRuns.h"
+#include "editcontrol/TEditText.h"
+#include "editcontrol/TEditUndoList.h"
+#include "textbuffer/TLineList.h"
+#include "platform/Types.h"
 
 #include <bitset>
 #include <cstddef>

@@ -14,11 +14,11 @@
 // Each primitive first finishes a pending deferred scan, so all of this holds for every
 // row.
 
-#include "TEditDocument.h"
+#include "editcontrol/TEditDocument.h"
 
-#include "TCustomHighlighter.h"
-#include "TFlagScope.h"
-#include "TextLimits.h"
+#include "highlight/TCustomHighlighter.h"
+#include "editcontrol/TFlagScope.h"
+#include "textbuffer/TextLimits.h"
 
 #include <algorithm>
 #include <utility>

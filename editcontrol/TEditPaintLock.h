@@ -3,7 +3,7 @@
 // is released also while an exception unwinds; the outermost release delivers what
 // was held back.
 
-#include "TCustomEditControl.h"
+#include "editcontrol/TCustomEditControl.h"
 
 class TEditPaintLock
 {

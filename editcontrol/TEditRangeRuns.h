@@ -3,7 +3,7 @@
 // values: most rows of a document end in the same state, so the ranges of a million
 // deleted rows usually take a few runs instead of eight megabytes.
 
-#include "TLineList.h"
+#include "textbuffer/TLineList.h"
 
 #include <cstdint>
 #include <vector>

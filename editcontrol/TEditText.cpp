@@ -1,6 +1,6 @@
-#include "TEditText.h"
+#include "editcontrol/TEditText.h"
 
-#include "LargeBlock.h"
+#include "textbuffer/LargeBlock.h"
 
 TEditText::TEditText(std::initializer_list<std::string_view> Pieces)
 {

@@ -6,7 +6,7 @@
 // themselves (TDetachedLines), taken out of the document with their texts, so neither
 // recording nor undoing the deletion of a million rows copies their bytes.
 
-#include "TDetachedLines.h"
+#include "textbuffer/TDetachedLines.h"
 
 #include <cstddef>
 #include <initializer_list>

@@ -2,7 +2,7 @@
 // Keeps an undo block open for its lifetime: every change made meanwhile is one undo
 // step. Closing never throws, so the block is closed also while an exception unwinds.
 
-#include "TCustomEditControl.h"
+#include "editcontrol/TCustomEditControl.h"
 
 class TEditUndoBlock
 {

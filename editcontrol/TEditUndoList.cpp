@@ -1,4 +1,4 @@
-#include "TEditUndoList.h"
+#include "editcontrol/TEditUndoList.h"
 
 #include <utility>
 

@@ -4,11 +4,11 @@
 // selection before and after. The changes keep only the text they insert or remove,
 // never a copy of the document.
 
-#include "TEditControlTypes.h"
-#include "TEditRangeRuns.h"
-#include "TEditText.h"
-#include "TLineList.h"
-#include "Types.h"
+#include "editcontrol/TEditControlTypes.h"
+#include "editcontrol/TEditRangeRuns.h"
+#include "editcontrol/TEditText.h"
+#include "textbuffer/TLineList.h"
+#include "platform/Types.h"
 
 #include <cstdint>
 #include <string>

@@ -2,10 +2,10 @@
 // selection and scrolling, the selected text, and following the document's changes.
 // The commands are in TEditViewCommands.cpp.
 
-#include "TEditView.h"
+#include "editcontrol/TEditView.h"
 
-#include "LargeBlock.h"
-#include "TFlagScope.h"
+#include "textbuffer/LargeBlock.h"
+#include "editcontrol/TFlagScope.h"
 
 #include <algorithm>
 #include <cstring>

@@ -14,13 +14,13 @@
 // accumulate and are delivered when the outermost lock is released. Delivery never
 // throws.
 
-#include "FontStyles.h"
-#include "TEditControlTypes.h"
-#include "TEditDocument.h"
-#include "TEditRepaintTarget.h"
-#include "TEditUndoList.h"
-#include "TLineColumnIndex.h"
-#include "Types.h"
+#include "platform/FontStyles.h"
+#include "editcontrol/TEditControlTypes.h"
+#include "editcontrol/TEditDocument.h"
+#include "editcontrol/TEditRepaintTarget.h"
+#include "editcontrol/TEditUndoList.h"
+#include "editcontrol/TLineColumnIndex.h"
+#include "platform/Types.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // The commands of a view: editing at the caret and on the selection, caret motion,
 // paging and scrolling.
 
-#include "TEditView.h"
+#include "editcontrol/TEditView.h"
 
 #include <algorithm>
 #include <exception>

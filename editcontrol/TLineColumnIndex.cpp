@@ -1,4 +1,4 @@
-#include "TLineColumnIndex.h"
+#include "editcontrol/TLineColumnIndex.h"
 
 #include <algorithm>
 #include <cstring>

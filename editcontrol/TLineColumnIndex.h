@@ -5,7 +5,7 @@
 // once per line text, so that a question costs at most one interval of bytes instead
 // of a scan from the line's start. Shorter lines are scanned as they are.
 
-#include "TextPositions.h"
+#include "platform/TextPositions.h"
 
 #include <cstddef>
 #include <cstdint>

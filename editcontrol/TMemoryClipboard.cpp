@@ -1,4 +1,4 @@
-#include "TMemoryClipboard.h"
+#include "editcontrol/TMemoryClipboard.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 // control that was given no system clipboard. Data in CF_TEXT is its text (without the
 // terminating NUL); data in another format replaces the text.
 
-#include "Clipboard.h"
+#include "platform/Clipboard.h"
 
 class TMemoryClipboard : public TClipboard
 {

@@ -1,7 +1,7 @@
-#include "TRangeScanner.h"
+#include "editcontrol/TRangeScanner.h"
 
-#include "TCustomHighlighter.h"
-#include "TLineList.h"
+#include "highlight/TCustomHighlighter.h"
+#include "textbuffer/TLineList.h"
 
 #include <algorithm>
 

@@ -1,16 +1,16 @@
-#include "TEditorForm.h"
+#include "editor/TEditorForm.h"
 
-#include "EditorWindowExport.h"
-#include "EditorWindowHighlighting.h"
-#include "KeywordFile.h"
-#include "TEditControl.h"
-#include "TEditorHost.h"
-#include "TErrorReport.h"
-#include "TFileDialog.h"
-#include "TGeneralHighlighter.h"
-#include "THTMLExporter.h"
-#include "TReplaceDialog.h"
-#include "TTextSearch.h"
+#include "editorsettings/EditorWindowExport.h"
+#include "editorsettings/EditorWindowHighlighting.h"
+#include "highlight/KeywordFile.h"
+#include "widget/TEditControl.h"
+#include "editor/TEditorHost.h"
+#include "widget/TErrorReport.h"
+#include "editor/TFileDialog.h"
+#include "highlight/TGeneralHighlighter.h"
+#include "export/THTMLExporter.h"
+#include "editor/TReplaceDialog.h"
+#include "search/TTextSearch.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -9,10 +9,10 @@
 // (status reports and bookmarks), TEditorFormObjectIndex.cpp, TEditorFormSearch.cpp and
 // TEditorFormExport.cpp.
 
-#include "TEditControlTypes.h"
-#include "TFindDialog.h"
-#include "TMenuGroup.h"
-#include "TUserDialogs.h"
+#include "editcontrol/TEditControlTypes.h"
+#include "editor/TFindDialog.h"
+#include "editor/TMenuGroup.h"
+#include "editor/TUserDialogs.h"
 
 #include <QMdiSubWindow>
 

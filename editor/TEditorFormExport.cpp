@@ -1,11 +1,11 @@
 // Export to HTML of the whole document or of the selection, through the window's save
 // dialog (shared with Save As, so the last confirmed name is offered by both).
 
-#include "TEditorForm.h"
+#include "editor/TEditorForm.h"
 
-#include "TEditControl.h"
-#include "TFileDialog.h"
-#include "THTMLExporter.h"
+#include "widget/TEditControl.h"
+#include "editor/TFileDialog.h"
+#include "export/THTMLExporter.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
 // The editor window's menu bar, popup menu and bookmark actions.
 
-#include "TEditorForm.h"
+#include "editor/TEditorForm.h"
 
-#include "TErrorReport.h"
-#include "TMenuShortcut.h"
+#include "widget/TErrorReport.h"
+#include "editor/TMenuShortcut.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,12 +2,12 @@
 // document is opened (right after its first frame is painted) and kept as a snapshot
 // of that moment.
 
-#include "TEditorForm.h"
+#include "editor/TEditorForm.h"
 
-#include "CodePage.h"
-#include "ObjectIndex.h"
-#include "TEditControl.h"
-#include "TObjectIndexNode.h"
+#include "platform/CodePage.h"
+#include "editorsettings/ObjectIndex.h"
+#include "widget/TEditControl.h"
+#include "editor/TObjectIndexNode.h"
 
 #include <QApplication>
 #include <QStyle>

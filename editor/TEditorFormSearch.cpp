@@ -1,10 +1,10 @@
 // Find, Replace and Search Again: the window remembers the text and the switches of
 // the last dialog search and runs every search through the control's driver.
 
-#include "TEditorForm.h"
+#include "editor/TEditorForm.h"
 
-#include "TEditControl.h"
-#include "TReplaceDialog.h"
+#include "widget/TEditControl.h"
+#include "editor/TReplaceDialog.h"
 
 #include <QGuiApplication>
 #include <QMdiArea>

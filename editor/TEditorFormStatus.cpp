@@ -1,9 +1,9 @@
 // The editor window's status reports into the frame's status bar, and its bookmarks.
 
-#include "TEditorForm.h"
+#include "editor/TEditorForm.h"
 
-#include "TEditControl.h"
-#include "TEditorHost.h"
+#include "widget/TEditControl.h"
+#include "editor/TEditorHost.h"
 
 #include <QAction>
 

@@ -1,6 +1,6 @@
-#include "TFileDialog.h"
+#include "editor/TFileDialog.h"
 
-#include "TUserDialogs.h"
+#include "editor/TUserDialogs.h"
 
 bool TFileDialog::Execute(QWidget *Parent)
 {

@@ -1,7 +1,7 @@
-#include "TFindDialog.h"
+#include "editor/TFindDialog.h"
 
-#include "CodePage.h"
-#include "TErrorReport.h"
+#include "platform/CodePage.h"
+#include "widget/TErrorReport.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -5,7 +5,7 @@
 // buttons call the owner's handlers: Find Next calls OnFind, Replace and Replace All
 // call OnReplace with frReplace or frReplaceAll in the options.
 
-#include "Sets.h"
+#include "platform/Sets.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "TMenuShortcut.h"
+#include "editor/TMenuShortcut.h"
 
 #include <QAction>
 #include <QMenu>

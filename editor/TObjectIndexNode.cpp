@@ -1,4 +1,4 @@
-#include "TObjectIndexNode.h"
+#include "editor/TObjectIndexNode.h"
 
 TObjectIndexNode::TObjectIndexNode(const QString &Label, const QIcon &Image, int LineIndex)
     : QTreeWidgetItem(QStringList(Label), UserType), FImage(Image), FLineIndex(LineIndex)

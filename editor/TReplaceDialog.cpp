@@ -1,6 +1,6 @@
-#include "TReplaceDialog.h"
+#include "editor/TReplaceDialog.h"
 
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 // The replace dialog: the find dialog's text and switches plus a replacement text and
 // the Replace and Replace All buttons. A replacement always goes downwards.
 
-#include "TFindDialog.h"
+#include "editor/TFindDialog.h"
 
 class TReplaceDialog : public TFindDialog
 {

@@ -1,7 +1,7 @@
-#include "TUserDialogs.h"
+#include "editor/TUserDialogs.h"
 
-#include "TFileDialog.h"
-#include "TSwappableInstance.h"
+#include "editor/TFileDialog.h"
+#include "platform/TSwappableInstance.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
-#include "EditorWindowExport.h"
+#include "editorsettings/EditorWindowExport.h"
 
-#include "THTMLExporter.h"
+#include "export/THTMLExporter.h"
 
 const char *const EditorWindowExportFilter = "HTML Documents (*.htm,*.html)|*.htm;*.html";
 

@@ -1,6 +1,6 @@
-#include "EditorWindowHighlighting.h"
+#include "editorsettings/EditorWindowHighlighting.h"
 
-#include "TGeneralHighlighter.h"
+#include "highlight/TGeneralHighlighter.h"
 
 const char *const EditorWindowDefaultFilter = "INI (*.ini)|*.ini|All (*.*) |*.*";
 

@@ -6,7 +6,7 @@
 // are removed, its upper-case form (code page rules) begins with "OBJECT". That also
 // takes longer first words such as ObjectCreationList; a commented line never matches.
 
-#include "Strings.h"
+#include "platform/Strings.h"
 
 #include <string>
 #include <string_view>

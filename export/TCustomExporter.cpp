@@ -1,12 +1,12 @@
-#include "TCustomExporter.h"
+#include "export/TCustomExporter.h"
 
-#include "Clipboard.h"
-#include "Exceptions.h"
-#include "Streams.h"
-#include "TCustomHighlighter.h"
-#include "THighlighterAttributes.h"
-#include "TReplacementFile.h"
-#include "TTextLineReader.h"
+#include "platform/Clipboard.h"
+#include "platform/Exceptions.h"
+#include "platform/Streams.h"
+#include "highlight/TCustomHighlighter.h"
+#include "highlight/THighlighterAttributes.h"
+#include "textbuffer/TReplacementFile.h"
+#include "textbuffer/TTextLineReader.h"
 
 #include <algorithm>
 #include <climits>

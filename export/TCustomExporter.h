@@ -10,14 +10,14 @@
 // is the one-pass alternative for a file on disk: it reads the lines and writes the
 // same bytes through small buffers, never holding the document or the output.
 
-#include "Colors.h"
-#include "Component.h"
-#include "FontStyles.h"
-#include "Strings.h"
-#include "TCustomHighlighter.h"
-#include "TExportBuffer.h"
-#include "TSpecialByteFinder.h"
-#include "Types.h"
+#include "platform/Colors.h"
+#include "platform/Component.h"
+#include "platform/FontStyles.h"
+#include "platform/Strings.h"
+#include "highlight/TCustomHighlighter.h"
+#include "export/TExportBuffer.h"
+#include "export/TSpecialByteFinder.h"
+#include "platform/Types.h"
 
 #include <array>
 #include <bitset>

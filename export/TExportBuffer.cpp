@@ -1,7 +1,7 @@
-#include "TExportBuffer.h"
+#include "export/TExportBuffer.h"
 
-#include "Exceptions.h"
-#include "Streams.h"
+#include "platform/Exceptions.h"
+#include "platform/Streams.h"
 
 namespace
 {

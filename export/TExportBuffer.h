@@ -17,7 +17,7 @@
 // Storage is a TGrowableMapping, so growing never copies the data, and big buffers get
 // huge pages.
 
-#include "TGrowableMapping.h"
+#include "export/TGrowableMapping.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "TGrowableMapping.h"
+#include "export/TGrowableMapping.h"
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 
 #include <sys/mman.h>
 

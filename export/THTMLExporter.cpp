@@ -1,7 +1,7 @@
-#include "THTMLExporter.h"
+#include "export/THTMLExporter.h"
 
-#include "Clipboard.h"
-#include "Exceptions.h"
+#include "platform/Clipboard.h"
+#include "platform/Exceptions.h"
 
 #include <cstdio>
 

@@ -10,7 +10,7 @@
 // UseBackground is on and LastBackground differs from Color, the colour element while
 // LastForeground differs from the font colour, and the style elements of LastStyle.
 
-#include "TCustomExporter.h"
+#include "export/TCustomExporter.h"
 
 #include <cstdint>
 #include <string>

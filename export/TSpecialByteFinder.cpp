@@ -1,4 +1,4 @@
-#include "TSpecialByteFinder.h"
+#include "export/TSpecialByteFinder.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -3,7 +3,7 @@
 // its bytes, a non-empty path without NUL of at most MaxPathBytes, and a member's bytes
 // read from the file equal to that slice of the input.
 
-#include "TBigArchive.h"
+#include "check/TBigArchive.h"
 
 #include <cstddef>
 #include <cstdint>

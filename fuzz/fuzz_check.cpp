@@ -5,9 +5,9 @@
 // line's length + 1, in line order; every name of a definition or reference must lie inside
 // the file's names; checking the same bytes again must give the same facts.
 
-#include "TSchema.h"
-#include "TLineSplitter.h"
-#include "TSchemaChecker.h"
+#include "check/TSchema.h"
+#include "check/TLineSplitter.h"
+#include "check/TSchemaChecker.h"
 
 #include <cstddef>
 #include <cstdint>

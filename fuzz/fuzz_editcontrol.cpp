@@ -12,9 +12,9 @@
 // Run:   build-fuzz-editcontrol/fuzz/fuzz_editcontrol -max_total_time=60
 // Inputs of up to 1 KB run well under a second each (-max_len=1024 -timeout=1).
 
-#include "TCustomEditControl.h"
-#include "TGeneralHighlighter.h"
-#include "TMemoryClipboard.h"
+#include "editcontrol/TCustomEditControl.h"
+#include "highlight/TGeneralHighlighter.h"
+#include "editcontrol/TMemoryClipboard.h"
 
 #include <algorithm>
 #include <cstddef>

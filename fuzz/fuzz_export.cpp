@@ -9,12 +9,12 @@
 // line, stop column, stop line, each taken modulo a small span around the text), one
 // byte of settings, then the text.
 
-#include "EditorWindowExport.h"
-#include "EditorWindowHighlighting.h"
-#include "Exceptions.h"
-#include "Strings.h"
-#include "TGeneralHighlighter.h"
-#include "THTMLExporter.h"
+#include "editorsettings/EditorWindowExport.h"
+#include "editorsettings/EditorWindowHighlighting.h"
+#include "platform/Exceptions.h"
+#include "platform/Strings.h"
+#include "highlight/TGeneralHighlighter.h"
+#include "export/THTMLExporter.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Any bytes read into the line list, written out and read back give the same lines
 // and the same line-break convention, and every line ends in a NUL byte.
 
-#include "TLineList.h"
+#include "textbuffer/TLineList.h"
 
 #include <cstddef>
 #include <cstdint>

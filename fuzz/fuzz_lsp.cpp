@@ -6,8 +6,8 @@
 // The tables, the checker made from them and the game's file table are read once; each
 // run makes only a server's own state, so a run costs little more than its messages.
 
-#include "TLspMessageReader.h"
-#include "TLspServer.h"
+#include "lsp/TLspMessageReader.h"
+#include "lsp/TLspServer.h"
 
 #include <nlohmann/json.hpp>
 

@@ -4,7 +4,7 @@
 // is caught; FindAll and the FindFirst/Next scan must both give the plain search's list.
 
 #include "../tests/search/PlainSearch.h"
-#include "TTextSearch.h"
+#include "search/TTextSearch.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -7,8 +7,8 @@
 // by one undo.
 
 #include "../tests/search/PlainSearch.h"
-#include "TCustomEditControl.h"
-#include "TTextSearch.h"
+#include "editcontrol/TCustomEditControl.h"
+#include "search/TTextSearch.h"
 
 #include <cstdint>
 #include <cstdlib>

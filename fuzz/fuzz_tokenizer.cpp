@@ -5,7 +5,7 @@
 // Each line must be covered by non-empty, gapless tokens up to its end, each with an
 // attribute; GetEol must be reached; the range left must be one a scan produces.
 
-#include "TGeneralHighlighter.h"
+#include "highlight/TGeneralHighlighter.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "GeneralTokenTypes.h"
+#include "highlight/GeneralTokenTypes.h"
 
 #include <array>
 

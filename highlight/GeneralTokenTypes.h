@@ -3,7 +3,7 @@
 // the token kind's ordinal, the range stored per line is the range state's ordinal and
 // the comment-style set is a bit set over the comment styles' ordinals.
 
-#include "Sets.h"
+#include "platform/Sets.h"
 
 #include <cstdint>
 #include <string_view>

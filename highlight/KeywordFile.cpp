@@ -1,10 +1,10 @@
-#include "KeywordFile.h"
+#include "highlight/KeywordFile.h"
 
-#include "CodePage.h"
-#include "Streams.h"
-#include "Strings.h"
-#include "TGeneralHighlighter.h"
-#include "TKeywordList.h"
+#include "platform/CodePage.h"
+#include "platform/Streams.h"
+#include "platform/Strings.h"
+#include "highlight/TGeneralHighlighter.h"
+#include "highlight/TKeywordList.h"
 
 #include <algorithm>
 #include <array>

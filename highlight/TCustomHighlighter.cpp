@@ -1,7 +1,7 @@
-#include "TCustomHighlighter.h"
+#include "highlight/TCustomHighlighter.h"
 
-#include "CodePage.h"
-#include "Exceptions.h"
+#include "platform/CodePage.h"
+#include "platform/Exceptions.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 // Scanning, in the order a client calls it: ResetRange or SetRange; SetLine; while
 // GetEol is false, read the current token and call Next; after the line, GetRange.
 
-#include "Component.h"
-#include "THighlighterAttributes.h"
+#include "platform/Component.h"
+#include "highlight/THighlighterAttributes.h"
 
 #include <bitset>
 #include <cstddef>

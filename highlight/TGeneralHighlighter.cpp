@@ -1,6 +1,6 @@
-#include "TGeneralHighlighter.h"
+#include "highlight/TGeneralHighlighter.h"
 
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 #include <string>
 #include <utility>

@@ -8,9 +8,9 @@
 // most two bytes past the current one, and only after checking that the bytes before
 // are not NUL, so it never reads past the terminator.
 
-#include "GeneralTokenTypes.h"
-#include "TCustomHighlighter.h"
-#include "TKeywordList.h"
+#include "highlight/GeneralTokenTypes.h"
+#include "highlight/TCustomHighlighter.h"
+#include "highlight/TKeywordList.h"
 
 #include <array>
 #include <cstddef>

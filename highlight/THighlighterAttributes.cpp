@@ -1,4 +1,4 @@
-#include "THighlighterAttributes.h"
+#include "highlight/THighlighterAttributes.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
 #pragma once
 // A token attribute: a named record of foreground, background and font style.
 
-#include "Colors.h"
-#include "Component.h"
-#include "FontStyles.h"
+#include "platform/Colors.h"
+#include "platform/Component.h"
+#include "platform/FontStyles.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "TKeywordList.h"
+#include "highlight/TKeywordList.h"
 
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 #include <array>
 

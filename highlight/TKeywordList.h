@@ -5,8 +5,8 @@
 // test can turn away most identifiers at once, and the set of their sort keys, so that
 // it needs no search for the rest.
 
-#include "Strings.h"
-#include "TSortKeyTable.h"
+#include "platform/Strings.h"
+#include "highlight/TSortKeyTable.h"
 
 #include <bitset>
 #include <cstddef>

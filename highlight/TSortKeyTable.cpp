@@ -1,6 +1,6 @@
-#include "TSortKeyTable.h"
+#include "highlight/TSortKeyTable.h"
 
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 #include <array>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "LspFeatures.h"
+#include "lsp/LspFeatures.h"
 
-#include "LspWireText.h"
-#include "TLspRequestError.h"
+#include "lsp/LspWireText.h"
+#include "lsp/TLspRequestError.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,7 +3,7 @@
 // the workspace. Positions outside a document are clamped to its end; a document the
 // client has not opened is read from disk.
 
-#include "TLspWorkspace.h"
+#include "lsp/TLspWorkspace.h"
 
 #include <nlohmann/json_fwd.hpp>
 

@@ -1,6 +1,6 @@
-#include "LspWireText.h"
+#include "lsp/LspWireText.h"
 
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
-#include "TLspBlockOutline.h"
+#include "lsp/TLspBlockOutline.h"
 
-#include "TGameLineReader.h"
+#include "check/TGameLineReader.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 // the innermost block. Also answers where a position stands: the chain of blocks around
 // it, for completion and hover.
 
-#include "TLspTextDocument.h"
-#include "TSchema.h"
+#include "lsp/TLspTextDocument.h"
+#include "check/TSchema.h"
 
 #include <string>
 #include <string_view>

@@ -1,8 +1,8 @@
-#include "TLspCheckSource.h"
+#include "lsp/TLspCheckSource.h"
 
-#include "DefinitionName.h"
-#include "TFileReader.h"
-#include "TLineSplitter.h"
+#include "check/DefinitionName.h"
+#include "check/TFileReader.h"
+#include "check/TLineSplitter.h"
 
 #include <algorithm>
 #include <atomic>

@@ -6,11 +6,11 @@
 // facts. Files are known by slot: the id the workspace's index gives them, in the order
 // they are read (bases first).
 
-#include "TDefinitionIndex.h"
-#include "TFileFacts.h"
-#include "TLspSchemaSource.h"
-#include "TLspTextDocument.h"
-#include "TSchemaChecker.h"
+#include "check/TDefinitionIndex.h"
+#include "check/TFileFacts.h"
+#include "lsp/TLspSchemaSource.h"
+#include "lsp/TLspTextDocument.h"
+#include "check/TSchemaChecker.h"
 
 #include <functional>
 #include <memory>

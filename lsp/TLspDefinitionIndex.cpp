@@ -1,6 +1,6 @@
-#include "TLspDefinitionIndex.h"
+#include "lsp/TLspDefinitionIndex.h"
 
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 #include <algorithm>
 

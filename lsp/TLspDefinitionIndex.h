@@ -4,7 +4,7 @@
 // document), so one file changes without touching the others. Names are found without
 // case, as the checker compares them.
 
-#include "TLspCheckSource.h"
+#include "lsp/TLspCheckSource.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "TLspDocumentCheck.h"
+#include "lsp/TLspDocumentCheck.h"
 
-#include "TLineSplitter.h"
+#include "check/TLineSplitter.h"
 
 #include <algorithm>
 #include <limits>

@@ -5,9 +5,9 @@
 // piece boundary past the edited bytes that an old piece starts at too. What comes out
 // is what checking the whole text at once gives.
 
-#include "TLspCheckSource.h"
-#include "TLspTextDocument.h"
-#include "TSchemaChecker.h"
+#include "lsp/TLspCheckSource.h"
+#include "lsp/TLspTextDocument.h"
+#include "check/TSchemaChecker.h"
 
 #include <cstddef>
 #include <memory>

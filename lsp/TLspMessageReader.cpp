@@ -1,4 +1,4 @@
-#include "TLspMessageReader.h"
+#include "lsp/TLspMessageReader.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "TLspSchemaSource.h"
+#include "lsp/TLspSchemaSource.h"
 
 void TLspTables::Load(const std::string &SchemaPath)
 {

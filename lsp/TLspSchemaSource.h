@@ -4,8 +4,8 @@
 // takes, the values of enum and flag lists. The one place that reads the format's
 // schema; the rest of the server asks here.
 
-#include "TSchema.h"
-#include "TSchemaChecker.h"
+#include "check/TSchema.h"
+#include "check/TSchemaChecker.h"
 
 #include <memory>
 #include <string>

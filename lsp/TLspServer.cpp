@@ -1,8 +1,8 @@
-#include "TLspServer.h"
+#include "lsp/TLspServer.h"
 
-#include "LspFeatures.h"
-#include "LspWireText.h"
-#include "TLspRequestError.h"
+#include "lsp/LspFeatures.h"
+#include "lsp/LspWireText.h"
+#include "lsp/TLspRequestError.h"
 
 #include <nlohmann/json.hpp>
 

@@ -8,7 +8,7 @@
 // (Receive), lets the queue run (Drain), and calls Tick when a publication falls due,
 // which makes the server easy to drive from tests and a fuzzer.
 
-#include "TLspWorkspace.h"
+#include "lsp/TLspWorkspace.h"
 
 #include <nlohmann/json_fwd.hpp>
 

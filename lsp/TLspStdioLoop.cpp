@@ -1,6 +1,6 @@
-#include "TLspStdioLoop.h"
+#include "lsp/TLspStdioLoop.h"
 
-#include "TLspMessageReader.h"
+#include "lsp/TLspMessageReader.h"
 
 #include <cerrno>
 #include <csignal>

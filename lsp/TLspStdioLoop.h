@@ -3,7 +3,7 @@
 // framed messages, lets the server answer them, and wakes up when diagnostics fall due.
 // Ends on exit, at the end of the input (the client is gone) or when the output breaks.
 
-#include "TLspServer.h"
+#include "lsp/TLspServer.h"
 
 class TLspStdioLoop
 {

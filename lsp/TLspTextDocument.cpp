@@ -1,4 +1,4 @@
-#include "TLspTextDocument.h"
+#include "lsp/TLspTextDocument.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,10 +1,10 @@
-#include "TLspWorkspace.h"
+#include "lsp/TLspWorkspace.h"
 
-#include "DefinitionName.h"
-#include "IniFileList.h"
-#include "TDiagnostic.h"
-#include "TFileReader.h"
-#include "TGameFileSet.h"
+#include "check/DefinitionName.h"
+#include "check/IniFileList.h"
+#include "check/TDiagnostic.h"
+#include "check/TFileReader.h"
+#include "check/TGameFileSet.h"
 
 #include <algorithm>
 #include <set>

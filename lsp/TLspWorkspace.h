@@ -3,14 +3,14 @@
 // (indexed from disk, or from the .big archives given as bases), and the documents the client has opened (their text as
 // the client holds it, which overrides the file on disk). Keeps the definition index in step with both.
 
-#include "TGameFileSet.h"
-#include "TGameFileTable.h"
-#include "TLspBlockOutline.h"
-#include "TLspCheckSource.h"
-#include "TLspDefinitionIndex.h"
-#include "TLspDocumentCheck.h"
-#include "TLspSchemaSource.h"
-#include "TLspTextDocument.h"
+#include "check/TGameFileSet.h"
+#include "check/TGameFileTable.h"
+#include "lsp/TLspBlockOutline.h"
+#include "lsp/TLspCheckSource.h"
+#include "lsp/TLspDefinitionIndex.h"
+#include "lsp/TLspDocumentCheck.h"
+#include "lsp/TLspSchemaSource.h"
+#include "lsp/TLspTextDocument.h"
 
 #include <map>
 #include <memory>

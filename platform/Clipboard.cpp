@@ -1,4 +1,4 @@
-#include "Clipboard.h"
+#include "platform/Clipboard.h"
 
 #include <cctype>
 #include <vector>

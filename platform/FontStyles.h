@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Colors.h"
-#include "Sets.h"
+#include "platform/Colors.h"
+#include "platform/Sets.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "Streams.h"
+#include "platform/Streams.h"
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 
 #include <cerrno>
 #include <cstdlib>

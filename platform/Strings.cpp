@@ -1,6 +1,6 @@
-#include "Strings.h"
+#include "platform/Strings.h"
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 // byte just past the view is always readable and NUL, so a caller may hand
 // View.data() to code that scans up to a terminating NUL.
 
-#include "Component.h"
+#include "platform/Component.h"
 
 #include <string>
 #include <string_view>

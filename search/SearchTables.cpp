@@ -1,6 +1,6 @@
-#include "SearchTables.h"
+#include "search/SearchTables.h"
 
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "TByteCandidateFilter.h"
+#include "search/TByteCandidateFilter.h"
 
 TCandidateFilter TByteCandidateFilter::Best()
 {

@@ -1,7 +1,7 @@
 #pragma once
 // Options of one search or replacement, and the answer to a replacement prompt.
 
-#include "Sets.h"
+#include "platform/Sets.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "TTextSearch.h"
+#include "search/TTextSearch.h"
 
-#include "Exceptions.h"
-#include "SearchTables.h"
-#include "TSelTextTarget.h"
+#include "platform/Exceptions.h"
+#include "search/SearchTables.h"
+#include "search/TSelTextTarget.h"
 
 #include <algorithm>
 #include <cstring>

@@ -11,8 +11,8 @@
 // most are short (32 bytes on average in the game's files), so the fixed cost of a line
 // counts as much as the scan.
 
-#include "TByteCandidateFilter.h"
-#include "TTextSearchCustom.h"
+#include "search/TByteCandidateFilter.h"
+#include "search/TTextSearchCustom.h"
 
 #include <array>
 #include <string>

@@ -2,9 +2,9 @@
 // The search engine's interface: finds every occurrence of a pattern in one line. The
 // search-and-replace driver depends only on this.
 
-#include "Component.h"
-#include "TSearchOptions.h"
-#include "TextPositions.h"
+#include "platform/Component.h"
+#include "search/TSearchOptions.h"
+#include "platform/TextPositions.h"
 
 #include <string>
 #include <string_view>

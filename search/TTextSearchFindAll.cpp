@@ -12,7 +12,7 @@
 // filter (the last fewer than 16 windows of a line left to the scan) 16 ns, the
 // AVX-512 filter 14 ns, and 10 ns with the prefetch below (3.2 GB/s).
 
-#include "TTextSearch.h"
+#include "search/TTextSearch.h"
 
 #include <algorithm>
 #include <cstring>

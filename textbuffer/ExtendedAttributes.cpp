@@ -1,4 +1,4 @@
-#include "ExtendedAttributes.h"
+#include "textbuffer/ExtendedAttributes.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "LargeBlock.h"
+#include "textbuffer/LargeBlock.h"
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 
 #include <algorithm>
 #include <cstdint>

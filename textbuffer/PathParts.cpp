@@ -1,4 +1,4 @@
-#include "PathParts.h"
+#include "textbuffer/PathParts.h"
 
 namespace PathParts
 {

@@ -1,4 +1,4 @@
-#include "TBackgroundFlusher.h"
+#include "textbuffer/TBackgroundFlusher.h"
 
 #include <cerrno>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "TDetachedLines.h"
+#include "textbuffer/TDetachedLines.h"
 
 #include <cstdlib>
 #include <utility>

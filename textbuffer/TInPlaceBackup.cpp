@@ -1,6 +1,6 @@
-#include "TInPlaceBackup.h"
+#include "textbuffer/TInPlaceBackup.h"
 
-#include "PathParts.h"
+#include "textbuffer/PathParts.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,11 +1,11 @@
-#include "TLineList.h"
+#include "textbuffer/TLineList.h"
 
-#include "LargeBlock.h"
-#include "LineBreakScan.h"
-#include "TLineStore.h"
-#include "TReplacementFile.h"
-#include "TTextFileWriter.h"
-#include "TextLimits.h"
+#include "textbuffer/LargeBlock.h"
+#include "textbuffer/LineBreakScan.h"
+#include "textbuffer/TLineStore.h"
+#include "textbuffer/TReplacementFile.h"
+#include "textbuffer/TTextFileWriter.h"
+#include "textbuffer/TextLimits.h"
 
 #include <algorithm>
 #include <climits>

@@ -4,11 +4,11 @@
 // Reads a text file in one read and one scan, remembers its line-break convention and
 // writes it back with that convention.
 
-#include "Exceptions.h"
-#include "Sets.h"
-#include "Streams.h"
-#include "Strings.h"
-#include "TDetachedLines.h"
+#include "platform/Exceptions.h"
+#include "platform/Sets.h"
+#include "platform/Streams.h"
+#include "platform/Strings.h"
+#include "textbuffer/TDetachedLines.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "TLineStore.h"
+#include "textbuffer/TLineStore.h"
 
-#include "LargeBlock.h"
+#include "textbuffer/LargeBlock.h"
 
 #include <algorithm>
 #include <climits>

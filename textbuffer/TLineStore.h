@@ -25,8 +25,8 @@
 // Invariant: every column has room for at least Capacity() entries.
 // Invariant: the range entries from Count() to Capacity() are 0 (range 0).
 
-#include "TDetachedLines.h"
-#include "TLineList.h"
+#include "textbuffer/TDetachedLines.h"
+#include "textbuffer/TLineList.h"
 
 #include <cstdint>
 #include <memory>

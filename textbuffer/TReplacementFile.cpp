@@ -1,10 +1,10 @@
-#include "TReplacementFile.h"
+#include "textbuffer/TReplacementFile.h"
 
-#include "PathParts.h"
+#include "textbuffer/PathParts.h"
 
-#include "Exceptions.h"
-#include "ExtendedAttributes.h"
-#include "TemporaryNames.h"
+#include "platform/Exceptions.h"
+#include "textbuffer/ExtendedAttributes.h"
+#include "textbuffer/TemporaryNames.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -31,9 +31,9 @@
 // path as given) with nothing changed; a write or flush that fails raises "Stream write
 // error". Both carry the path and the system's reason (EStreamError::Reason).
 
-#include "Streams.h"
-#include "TBackgroundFlusher.h"
-#include "TInPlaceBackup.h"
+#include "platform/Streams.h"
+#include "textbuffer/TBackgroundFlusher.h"
+#include "textbuffer/TInPlaceBackup.h"
 
 #include <functional>
 #include <string>

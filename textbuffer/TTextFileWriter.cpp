@@ -1,6 +1,6 @@
-#include "TTextFileWriter.h"
+#include "textbuffer/TTextFileWriter.h"
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 
 #include <cstring>
 

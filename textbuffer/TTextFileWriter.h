@@ -4,7 +4,7 @@
 // destructor flushes too, but can only swallow a failure (it also runs while an
 // earlier error passes).
 
-#include "TTextFiler.h"
+#include "textbuffer/TTextFiler.h"
 
 #include <cstring>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "TTextFiler.h"
+#include "textbuffer/TTextFiler.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 // The state shared by text file writers: a byte buffer with its fill and size, the
 // line-break convention, and the stream the buffer goes to (not owned).
 
-#include "Streams.h"
-#include "TLineList.h"
+#include "platform/Streams.h"
+#include "textbuffer/TLineList.h"
 
 #include <cstddef>
 #include <memory>

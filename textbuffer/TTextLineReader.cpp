@@ -1,8 +1,8 @@
-#include "TTextLineReader.h"
+#include "textbuffer/TTextLineReader.h"
 
-#include "Exceptions.h"
-#include "LineBreakScan.h"
-#include "TextLimits.h"
+#include "platform/Exceptions.h"
+#include "textbuffer/LineBreakScan.h"
+#include "textbuffer/TextLimits.h"
 
 #include <algorithm>
 #include <cstring>

@@ -10,7 +10,7 @@
 // file gives fewer bytes; ETextLimit "Line N of PATH is longer than M bytes" for a line
 // past the editor's limit (TextLimits), as soon as that many bytes of it are read.
 
-#include "Streams.h"
+#include "platform/Streams.h"
 
 #include <cstddef>
 #include <cstdint>

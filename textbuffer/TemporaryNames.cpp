@@ -1,6 +1,6 @@
-#include "TemporaryNames.h"
+#include "textbuffer/TemporaryNames.h"
 
-#include "PathParts.h"
+#include "textbuffer/PathParts.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "TextLimits.h"
+#include "textbuffer/TextLimits.h"
 
 #include <string>
 

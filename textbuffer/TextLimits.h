@@ -8,8 +8,8 @@
 // -DTESVOR_MAX_LINE_COUNT=N) so that the refusals can be tried without gigabytes of
 // text; the messages then name the lowered numbers.
 
-#include "Exceptions.h"
-#include "TextPositions.h"
+#include "platform/Exceptions.h"
+#include "platform/TextPositions.h"
 
 #include <cstddef>
 #include <limits>

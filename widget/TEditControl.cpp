@@ -1,14 +1,14 @@
-#include "TEditControl.h"
+#include "widget/TEditControl.h"
 
-#include "TEditKeyMap.h"
-#include "TEditPaintLock.h"
-#include "TErrorReport.h"
-#include "TGutterPainter.h"
-#include "TLinePainter.h"
-#include "TQtColor.h"
-#include "TQtText.h"
-#include "CodePage.h"
-#include "TSystemColorSync.h"
+#include "widget/TEditKeyMap.h"
+#include "editcontrol/TEditPaintLock.h"
+#include "widget/TErrorReport.h"
+#include "widget/TGutterPainter.h"
+#include "widget/TLinePainter.h"
+#include "widget/TQtColor.h"
+#include "widget/TQtText.h"
+#include "platform/CodePage.h"
+#include "widget/TSystemColorSync.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -22,11 +22,11 @@
 // is still delivering its notifications, are shown once the operation has returned
 // (GuardInside).
 
-#include "Colors.h"
-#include "TCustomEditControl.h"
-#include "TEditFonts.h"
-#include "TEditRepaintTarget.h"
-#include "TQtClipboard.h"
+#include "platform/Colors.h"
+#include "editcontrol/TCustomEditControl.h"
+#include "widget/TEditFonts.h"
+#include "editcontrol/TEditRepaintTarget.h"
+#include "widget/TQtClipboard.h"
 
 #include <QAbstractScrollArea>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "TEditFonts.h"
+#include "widget/TEditFonts.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

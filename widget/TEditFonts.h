@@ -6,8 +6,8 @@
 // is placed at its column's left edge, so column n always starts at n * CellWidth
 // whatever the face's fractional advance (Liberation Mono at 13 px advances 7.8 px).
 
-#include "FontStyles.h"
-#include "TGlyphTable.h"
+#include "platform/FontStyles.h"
+#include "widget/TGlyphTable.h"
 
 #include <QFont>
 

@@ -1,4 +1,4 @@
-#include "TEditKeyMap.h"
+#include "widget/TEditKeyMap.h"
 
 namespace
 {

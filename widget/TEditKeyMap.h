@@ -4,7 +4,7 @@
 // Ctrl+X/C/V/A/F/R/Z and F3 are deliberately absent: the window's menus own them, and
 // a binding here would shadow their shortcuts.
 
-#include "TEditControlTypes.h"
+#include "editcontrol/TEditControlTypes.h"
 
 #include <Qt>
 

@@ -1,8 +1,8 @@
-#include "TErrorReport.h"
+#include "widget/TErrorReport.h"
 
-#include "CodePage.h"
-#include "Exceptions.h"
-#include "TSwappableInstance.h"
+#include "platform/CodePage.h"
+#include "platform/Exceptions.h"
+#include "platform/TSwappableInstance.h"
 
 #include <QApplication>
 #include <QMetaObject>

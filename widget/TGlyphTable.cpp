@@ -1,6 +1,6 @@
-#include "TGlyphTable.h"
+#include "widget/TGlyphTable.h"
 
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 #include <QString>
 

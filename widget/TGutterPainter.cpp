@@ -1,4 +1,4 @@
-#include "TGutterPainter.h"
+#include "widget/TGutterPainter.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "TLinePainter.h"
+#include "widget/TLinePainter.h"
 
-#include "TQtColor.h"
+#include "widget/TQtColor.h"
 
 #include <QGlyphRun>
 #include <QPainter>

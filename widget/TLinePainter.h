@@ -17,10 +17,10 @@
 // with ForgetLongLine whenever a line, the highlighter or a colour may have changed; the
 // scan indexes check their own key.
 
-#include "FontStyles.h"
-#include "TCustomHighlighter.h"
-#include "TEditFonts.h"
-#include "TLineScanIndex.h"
+#include "platform/FontStyles.h"
+#include "highlight/TCustomHighlighter.h"
+#include "widget/TEditFonts.h"
+#include "widget/TLineScanIndex.h"
 
 #include <QColor>
 #include <QRect>

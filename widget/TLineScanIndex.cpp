@@ -1,4 +1,4 @@
-#include "TLineScanIndex.h"
+#include "widget/TLineScanIndex.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 // one state of the highlighter's settings (the key). Building costs what a scan from
 // the line's start costs: one comparison per token and one GetRange per point.
 
-#include "TCustomHighlighter.h"
+#include "highlight/TCustomHighlighter.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "TQtClipboard.h"
+#include "widget/TQtClipboard.h"
 
-#include "TQtText.h"
+#include "widget/TQtText.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -5,7 +5,7 @@
 // "HTML Format" as text/html. The editor control holds one; start-up installs another
 // with SetClipboard for the exporter.
 
-#include "Clipboard.h"
+#include "platform/Clipboard.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #pragma once
 // TColor <-> QColor. A system colour is resolved through the scheme in force.
 
-#include "Colors.h"
+#include "platform/Colors.h"
 
 #include <QColor>
 

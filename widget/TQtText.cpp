@@ -1,6 +1,6 @@
-#include "TQtText.h"
+#include "widget/TQtText.h"
 
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
-#include "TSystemColorSync.h"
+#include "widget/TSystemColorSync.h"
 
-#include "Colors.h"
+#include "platform/Colors.h"
 
 #include <QPalette>
 

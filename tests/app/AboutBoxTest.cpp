@@ -2,9 +2,9 @@
 
 #include "AppFixture.h"
 
-#include "Exceptions.h"
-#include "TAbForm.h"
-#include "TJpegImage.h"
+#include "platform/Exceptions.h"
+#include "app/TAbForm.h"
+#include "app/TJpegImage.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "AppFixture.h"
 
-#include "TApplication.h"
-#include "TLineList.h"
+#include "app/TApplication.h"
+#include "textbuffer/TLineList.h"
 
-#include "TEditControl.h"
+#include "widget/TEditControl.h"
 
 #include <QMenuBar>
 

@@ -3,15 +3,15 @@
 // save question are answered from queues, and the error report is collected, so the
 // tests read what the user would have seen.
 
-#include "TEditorForm.h"
-#include "TErrorReport.h"
-#include "TFileDialog.h"
-#include "TMainForm.h"
-#include "TUserDialogs.h"
+#include "editor/TEditorForm.h"
+#include "widget/TErrorReport.h"
+#include "editor/TFileDialog.h"
+#include "app/TMainForm.h"
+#include "editor/TUserDialogs.h"
 
 #include "TestSupport.h"
 
-#include "TEditControl.h"
+#include "widget/TEditControl.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -3,8 +3,8 @@
 
 #include "AppFixture.h"
 
-#include "TEditControl.h"
-#include "TMenuShortcut.h"
+#include "widget/TEditControl.h"
+#include "editor/TMenuShortcut.h"
 
 #include <QMdiArea>
 

@@ -3,7 +3,7 @@
 
 #include "AppFixture.h"
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 #include "FailingHighlighter.h"
 
 #include <QFontInfo>

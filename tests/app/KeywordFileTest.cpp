@@ -2,8 +2,8 @@
 
 #include "AppFixture.h"
 
-#include "KeywordFile.h"
-#include "TGeneralHighlighter.h"
+#include "highlight/KeywordFile.h"
+#include "highlight/TGeneralHighlighter.h"
 
 #include <sys/resource.h>
 

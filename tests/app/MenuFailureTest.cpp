@@ -3,9 +3,9 @@
 
 #include "AppFixture.h"
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 #include "FailingHighlighter.h"
-#include "TMenuShortcut.h"
+#include "editor/TMenuShortcut.h"
 
 namespace
 {

@@ -2,10 +2,10 @@
 
 #include "AppFixture.h"
 
-#include "TEditControl.h"
-#include "CodePage.h"
-#include "ObjectIndex.h"
-#include "TCustomHighlighter.h"
+#include "widget/TEditControl.h"
+#include "platform/CodePage.h"
+#include "editorsettings/ObjectIndex.h"
+#include "highlight/TCustomHighlighter.h"
 
 #include <QApplication>
 #include <QIcon>

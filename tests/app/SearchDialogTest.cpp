@@ -3,8 +3,8 @@
 
 #include "AppFixture.h"
 
-#include "TEditControl.h"
-#include "TReplaceDialog.h"
+#include "widget/TEditControl.h"
+#include "editor/TReplaceDialog.h"
 
 #include <QAbstractButton>
 #include <QMdiArea>

@@ -3,10 +3,10 @@
 
 #include "AppFixture.h"
 
-#include "TShortcutRouter.h"
+#include "app/TShortcutRouter.h"
 
-#include "TEditControl.h"
-#include "TMenuShortcut.h"
+#include "widget/TEditControl.h"
+#include "editor/TMenuShortcut.h"
 
 #include <QClipboard>
 #include <QKeyEvent>

@@ -3,7 +3,7 @@
 
 #include "AppFixture.h"
 
-#include "TEditControl.h"
+#include "widget/TEditControl.h"
 
 #include <QMdiArea>
 #include <QTest>

@@ -2,11 +2,11 @@
 // dialogs leave the user's configuration folder and the temporary folder as they were. A process of its own: where
 // settings go is fixed the first time any are used.
 
-#include "TApplication.h"
-#include "TEditorForm.h"
-#include "TErrorReport.h"
-#include "TMainForm.h"
-#include "TUserDialogs.h"
+#include "app/TApplication.h"
+#include "editor/TEditorForm.h"
+#include "widget/TErrorReport.h"
+#include "app/TMainForm.h"
+#include "editor/TUserDialogs.h"
 
 #include "TestSupport.h"
 

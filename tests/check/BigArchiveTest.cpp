@@ -2,7 +2,7 @@
 // and at each length refused with the fault named, never read outside their bytes.
 
 #include "BigArchiveWriter.h"
-#include "TBigArchive.h"
+#include "check/TBigArchive.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

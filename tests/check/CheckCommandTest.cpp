@@ -3,7 +3,7 @@
 
 #include "LoweredLimits.h"
 #include "TestSupport.h"
-#include "TextLimits.h"
+#include "textbuffer/TextLimits.h"
 
 #include <gtest/gtest.h>
 

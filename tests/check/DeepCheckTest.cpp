@@ -2,8 +2,8 @@
 // into a clean mod file gives one finding, with its code, at its line, and nothing else;
 // lines the game reads without complaint give none.
 
-#include "TDeepChecker.h"
-#include "TSchema.h"
+#include "check/TDeepChecker.h"
+#include "check/TSchema.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 // object; threads do not change the result; one damage to a block's structure gives its
 // first error in the damaged block.
 
-#include "IniFileList.h"
-#include "TDeepChecker.h"
-#include "TLineSplitter.h"
-#include "TSchema.h"
-#include "TSchemaChecker.h"
+#include "check/IniFileList.h"
+#include "check/TDeepChecker.h"
+#include "check/TLineSplitter.h"
+#include "check/TSchema.h"
+#include "check/TSchemaChecker.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

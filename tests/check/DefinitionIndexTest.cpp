@@ -2,9 +2,9 @@
 // repeated definitions name the one just before them, and the "did you mean" search
 // stops at its budget of comparisons and starts again when the names change.
 
-#include "TDefinitionIndex.h"
-#include "TSchema.h"
-#include "TSchemaChecker.h"
+#include "check/TDefinitionIndex.h"
+#include "check/TSchema.h"
+#include "check/TSchemaChecker.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // same line numbers, for every corpus file and for each kind of line break, and a
 // reused buffer that never shows bytes of an earlier file.
 
-#include "Streams.h"
-#include "TFileReader.h"
-#include "TLineList.h"
-#include "TLineSplitter.h"
+#include "platform/Streams.h"
+#include "check/TFileReader.h"
+#include "textbuffer/TLineList.h"
+#include "check/TLineSplitter.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

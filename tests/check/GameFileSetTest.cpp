@@ -3,7 +3,7 @@
 // archives read as bases, and each file on disk listed once.
 
 #include "BigArchiveWriter.h"
-#include "TGameFileSet.h"
+#include "check/TGameFileSet.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The table of the files the game reads: the shipped table places the game's files as
 // the game reads them, and a malformed rule is refused with its line.
 
-#include "TGameFileTable.h"
+#include "check/TGameFileTable.h"
 
 #include <gtest/gtest.h>
 

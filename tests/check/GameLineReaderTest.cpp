@@ -2,8 +2,8 @@
 // and column given, as the editor's line splitting finds them; and the game's lines
 // end only at LF.
 
-#include "TGameLineReader.h"
-#include "TLineSplitter.h"
+#include "check/TGameLineReader.h"
+#include "check/TLineSplitter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The INI files a command line names: folders walked for *.ini in any case, files taken
 // as given, paths shown as given, and each file on disk listed once.
 
-#include "IniFileList.h"
+#include "check/IniFileList.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

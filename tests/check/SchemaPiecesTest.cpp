@@ -2,7 +2,7 @@
 // finds, and each piece read again alone from its start finds what it found in the
 // file: what an editor's document relies on to re-read only the blocks an edit touches.
 
-#include "TSchemaChecker.h"
+#include "check/TSchemaChecker.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

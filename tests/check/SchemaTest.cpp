@@ -1,6 +1,6 @@
 // The schema: the shipped file's answers, a file extended by hand, and malformed lines.
 
-#include "TSchema.h"
+#include "check/TSchema.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // Helpers for the editor control model's tests: setting and reading the text, a status
 // recorder, a repaint recorder and a small highlighter whose range spans lines.
 
-#include "TCustomEditControl.h"
-#include "TCustomHighlighter.h"
-#include "TMemoryClipboard.h"
+#include "editcontrol/TCustomEditControl.h"
+#include "highlight/TCustomHighlighter.h"
+#include "editcontrol/TMemoryClipboard.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 // line list from outside, undo and redo with the states they give back, the modified
 // state and the bookmarks.
 
-#include "TEditDocument.h"
+#include "editcontrol/TEditDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // each row in the three modes, and requests held back by enclosing operations and the
 // paint lock.
 
-#include "TEditView.h"
+#include "editcontrol/TEditView.h"
 
 #include <gtest/gtest.h>
 

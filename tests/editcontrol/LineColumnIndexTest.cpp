@@ -3,8 +3,8 @@
 // of the line and lines growing and shrinking across the long-line threshold.
 
 #include "EditControlTestSupport.h"
-#include "TLineColumnIndex.h"
-#include "TLineList.h"
+#include "editcontrol/TLineColumnIndex.h"
+#include "textbuffer/TLineList.h"
 
 #include <gtest/gtest.h>
 

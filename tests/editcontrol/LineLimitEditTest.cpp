@@ -4,9 +4,9 @@
 // gigabytes.
 
 #include "EditControlTestSupport.h"
-#include "TTextSearch.h"
+#include "search/TTextSearch.h"
 #include "LoweredLimits.h"
-#include "TextLimits.h"
+#include "textbuffer/TextLimits.h"
 
 #include <gtest/gtest.h>
 

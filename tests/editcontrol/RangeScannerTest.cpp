@@ -2,11 +2,11 @@
 // same ranges, and so the same tokens on every line, as scanning the whole document
 // afresh.
 
-#include "EditorWindowHighlighting.h"
-#include "TCustomHighlighter.h"
-#include "TGeneralHighlighter.h"
-#include "TLineList.h"
-#include "TRangeScanner.h"
+#include "editorsettings/EditorWindowHighlighting.h"
+#include "highlight/TCustomHighlighter.h"
+#include "highlight/TGeneralHighlighter.h"
+#include "textbuffer/TLineList.h"
+#include "editcontrol/TRangeScanner.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

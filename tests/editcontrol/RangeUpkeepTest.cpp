@@ -3,9 +3,9 @@
 // the edited rows need. Also the control dropping a destroyed highlighter or engine.
 
 #include "EditControlTestSupport.h"
-#include "EditorWindowHighlighting.h"
-#include "TGeneralHighlighter.h"
-#include "TTextSearch.h"
+#include "editorsettings/EditorWindowHighlighting.h"
+#include "highlight/TGeneralHighlighter.h"
+#include "search/TTextSearch.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // Skips, saying why, where Chromium is missing or cannot run.
 
 #include "ExportFixture.h"
-#include "TLineList.h"
+#include "textbuffer/TLineList.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

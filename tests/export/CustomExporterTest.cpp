@@ -2,12 +2,12 @@
 // calls into the highlighter, the buffer's life, saving, the clipboard and the
 // properties.
 
-#include "Clipboard.h"
-#include "Exceptions.h"
+#include "platform/Clipboard.h"
+#include "platform/Exceptions.h"
 #include "ExportFixture.h"
 #include "FakeHighlighter.h"
 #include "HtmlChecks.h"
-#include "Streams.h"
+#include "platform/Streams.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

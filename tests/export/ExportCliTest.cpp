@@ -1,7 +1,7 @@
 // tesvor-cli export: the editor's export from a shell.
 
 #include "ExportFixture.h"
-#include "TLineList.h"
+#include "textbuffer/TLineList.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 // An exporter and a highlighter set up as an editor window sets them up, and helpers
 // to run exports over literal lines.
 
-#include "EditorWindowExport.h"
-#include "EditorWindowHighlighting.h"
-#include "Strings.h"
-#include "TGeneralHighlighter.h"
-#include "THTMLExporter.h"
+#include "editorsettings/EditorWindowExport.h"
+#include "editorsettings/EditorWindowHighlighting.h"
+#include "platform/Strings.h"
+#include "highlight/TGeneralHighlighter.h"
+#include "export/THTMLExporter.h"
 
 #include <string>
 #include <string_view>

@@ -4,13 +4,13 @@
 // and the references decoded, and every character is shown in the colours and styles
 // that its token's attribute asks for (blank tokens keep the colour and style in force).
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 #include "ExportFixture.h"
 #include "FakeHighlighter.h"
 #include "HtmlChecks.h"
-#include "TLineList.h"
+#include "textbuffer/TLineList.h"
 #include "TestSupport.h"
-#include "THighlighterAttributes.h"
+#include "highlight/THighlighterAttributes.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // beside the expected file for review.
 
 #include "ExportFixture.h"
-#include "TLineList.h"
+#include "textbuffer/TLineList.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "FakeHighlighter.h"
 
-#include "THighlighterAttributes.h"
+#include "highlight/THighlighterAttributes.h"
 
 #include <cctype>
 #include <string>

@@ -6,7 +6,7 @@
 // attributes for its whole tokens, and a test can give any token any colours and
 // styles.
 
-#include "TCustomHighlighter.h"
+#include "highlight/TCustomHighlighter.h"
 
 #include <functional>
 #include <memory>

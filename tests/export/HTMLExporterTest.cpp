@@ -1,9 +1,9 @@
 // The HTML writer: both layouts byte for byte, the replacement table, colours, font
 // sizes, the fragment switch and the nesting of the markup.
 
-#include "Clipboard.h"
-#include "Colors.h"
-#include "Exceptions.h"
+#include "platform/Clipboard.h"
+#include "platform/Colors.h"
+#include "platform/Exceptions.h"
 #include "ExportFixture.h"
 #include "FakeHighlighter.h"
 #include "HtmlChecks.h"

@@ -1,6 +1,6 @@
 #include "HtmlChecks.h"
 
-#include "Colors.h"
+#include "platform/Colors.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // offsets, the nesting of the markup, the text that remains once the markup is removed
 // and the references decoded, and the colours and styles each character is shown in.
 
-#include "FontStyles.h"
+#include "platform/FontStyles.h"
 
 #include <cstdint>
 #include <map>

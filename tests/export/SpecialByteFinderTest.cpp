@@ -2,7 +2,7 @@
 // and end of random text, for the HTML writer's set and for sets the vector path
 // cannot take.
 
-#include "TSpecialByteFinder.h"
+#include "export/TSpecialByteFinder.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 // sizes of the input and output chunks.
 
 #include "ExportFixture.h"
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 #include "FakeHighlighter.h"
-#include "TLineList.h"
-#include "TTextLineReader.h"
+#include "textbuffer/TLineList.h"
+#include "textbuffer/TTextLineReader.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

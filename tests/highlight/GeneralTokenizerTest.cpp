@@ -2,8 +2,8 @@
 // with, the range it starts in, and the tokens (offset, length, kind) and end range it
 // must give.
 
-#include "EditorWindowHighlighting.h"
-#include "TGeneralHighlighter.h"
+#include "editorsettings/EditorWindowHighlighting.h"
+#include "highlight/TGeneralHighlighter.h"
 
 #include <gtest/gtest.h>
 

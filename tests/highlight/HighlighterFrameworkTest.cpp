@@ -1,9 +1,9 @@
 // Attributes, the attribute list, the listener chain with its update bracket, and which
 // sender each setting of the general tokenizer announces its changes with.
 
-#include "EditorWindowHighlighting.h"
-#include "Exceptions.h"
-#include "TGeneralHighlighter.h"
+#include "editorsettings/EditorWindowHighlighting.h"
+#include "platform/Exceptions.h"
+#include "highlight/TGeneralHighlighter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The keyword file under hostile conditions: files that would block, and a million
 // unsorted keywords.
 
-#include "CodePage.h"
-#include "EditorWindowHighlighting.h"
-#include "Exceptions.h"
-#include "KeywordFile.h"
-#include "TGeneralHighlighter.h"
-#include "TKeywordList.h"
+#include "platform/CodePage.h"
+#include "editorsettings/EditorWindowHighlighting.h"
+#include "platform/Exceptions.h"
+#include "highlight/KeywordFile.h"
+#include "highlight/TGeneralHighlighter.h"
+#include "highlight/TKeywordList.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The keyword list: its order and duplicate rule, IsKeyword against a plain linear
 // search, SetKeyWords, and reading the keyword file.
 
-#include "CodePage.h"
-#include "EditorWindowHighlighting.h"
-#include "Exceptions.h"
-#include "KeywordFile.h"
-#include "TGeneralHighlighter.h"
+#include "platform/CodePage.h"
+#include "editorsettings/EditorWindowHighlighting.h"
+#include "platform/Exceptions.h"
+#include "highlight/KeywordFile.h"
+#include "highlight/TGeneralHighlighter.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

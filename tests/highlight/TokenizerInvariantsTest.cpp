@@ -3,10 +3,10 @@
 // non-empty, gapless and cover it exactly, each has an attribute, GetEol is reached,
 // and the end range is one a scan can produce.
 
-#include "EditorWindowHighlighting.h"
-#include "Streams.h"
-#include "TGeneralHighlighter.h"
-#include "TLineList.h"
+#include "editorsettings/EditorWindowHighlighting.h"
+#include "platform/Streams.h"
+#include "highlight/TGeneralHighlighter.h"
+#include "textbuffer/TLineList.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

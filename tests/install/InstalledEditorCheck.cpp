@@ -7,19 +7,19 @@
 //
 //   installed-editor-check FILE     exit 0: bold; 1: not; 2: usage or setup failure
 
-#include "KeywordFile.h"
-#include "TAbForm.h"
-#include "TApplication.h"
-#include "TEditorForm.h"
-#include "TErrorReport.h"
-#include "TFileDialog.h"
-#include "TGeneralHighlighter.h"
-#include "TLineList.h"
-#include "TMainForm.h"
-#include "TUserDialogs.h"
+#include "highlight/KeywordFile.h"
+#include "app/TAbForm.h"
+#include "app/TApplication.h"
+#include "editor/TEditorForm.h"
+#include "widget/TErrorReport.h"
+#include "editor/TFileDialog.h"
+#include "highlight/TGeneralHighlighter.h"
+#include "textbuffer/TLineList.h"
+#include "app/TMainForm.h"
+#include "editor/TUserDialogs.h"
 
 #include <QMenu> // before TEditControl.h, whose QPointer<QMenu> needs the full class
-#include "TEditControl.h"
+#include "widget/TEditControl.h"
 
 #include <QApplication>
 

@@ -2,7 +2,7 @@
 
 #include "BigArchiveWriter.h"
 #include "LspTestClient.h"
-#include "LspWireText.h"
+#include "lsp/LspWireText.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

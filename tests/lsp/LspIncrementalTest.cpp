@@ -3,8 +3,8 @@
 // the rest, and any slip there shows as a difference after some edit.
 
 #include "LspTestClient.h"
-#include "LspWireText.h"
-#include "TLspTextDocument.h"
+#include "lsp/LspWireText.h"
+#include "lsp/TLspTextDocument.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Framing of the client's byte stream: whole, and fed one byte at a time.
 
-#include "TLspMessageReader.h"
+#include "lsp/TLspMessageReader.h"
 
 #include <gtest/gtest.h>
 

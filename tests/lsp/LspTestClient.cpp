@@ -1,6 +1,6 @@
 #include "LspTestClient.h"
 
-#include "LspWireText.h"
+#include "lsp/LspWireText.h"
 
 #include <gtest/gtest.h>
 

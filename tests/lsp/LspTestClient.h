@@ -2,7 +2,7 @@
 // Drives a language server in the test's own process, as a client would: requests and
 // notifications in, everything the server sends collected.
 
-#include "TLspServer.h"
+#include "lsp/TLspServer.h"
 
 #include <nlohmann/json.hpp>
 

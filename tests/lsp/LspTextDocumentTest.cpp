@@ -1,6 +1,6 @@
 // The protocol's lines and positions over a document's bytes, and edits at positions.
 
-#include "TLspTextDocument.h"
+#include "lsp/TLspTextDocument.h"
 
 #include <gtest/gtest.h>
 

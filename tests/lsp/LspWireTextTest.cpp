@@ -1,7 +1,7 @@
 // Bytes of the code page against the protocol's UTF-8, and file paths against URIs.
 
-#include "CodePage.h"
-#include "LspWireText.h"
+#include "platform/CodePage.h"
+#include "lsp/LspWireText.h"
 
 #include <gtest/gtest.h>
 

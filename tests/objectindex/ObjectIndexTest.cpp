@@ -1,6 +1,6 @@
-#include "ObjectIndex.h"
+#include "editorsettings/ObjectIndex.h"
 
-#include "CodePage.h"
+#include "platform/CodePage.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

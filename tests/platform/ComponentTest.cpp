@@ -1,7 +1,7 @@
 // Free notifications: a link between two components tells each about the other's
 // destruction, and once removed from either side tells neither and keeps no pointer.
 
-#include "Component.h"
+#include "platform/Component.h"
 
 #include <gtest/gtest.h>
 

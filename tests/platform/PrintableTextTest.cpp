@@ -1,6 +1,6 @@
 // Bytes printed to a terminal: control bytes and the backslash escaped, all else as is.
 
-#include "PrintableText.h"
+#include "platform/PrintableText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Exceptions.h"
-#include "Streams.h"
+#include "platform/Exceptions.h"
+#include "platform/Streams.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "CodePage.h"
-#include "Exceptions.h"
-#include "Strings.h"
+#include "platform/CodePage.h"
+#include "platform/Exceptions.h"
+#include "platform/Strings.h"
 
 #include <gtest/gtest.h>
 

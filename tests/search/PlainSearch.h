@@ -5,7 +5,7 @@
 // byte. That is what the skip-table scan must find, since each of its shifts passes
 // over windows that cannot match only. Shared by the tests and the fuzz target.
 
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 #include <string_view>
 #include <vector>

@@ -4,9 +4,9 @@
 // list rather than timing them; bench_hostile measures the time.
 
 #include "PlainSearch.h"
-#include "TLineList.h"
-#include "TCustomEditControl.h"
-#include "TTextSearch.h"
+#include "textbuffer/TLineList.h"
+#include "editcontrol/TCustomEditControl.h"
+#include "search/TTextSearch.h"
 
 #include <gtest/gtest.h>
 

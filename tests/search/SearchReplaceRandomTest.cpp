@@ -3,8 +3,8 @@
 // algorithm is written. Both must leave the same text, count, caret, selection and view.
 
 #include "PlainSearch.h"
-#include "TCustomEditControl.h"
-#include "TTextSearch.h"
+#include "editcontrol/TCustomEditControl.h"
+#include "search/TTextSearch.h"
 
 #include <gtest/gtest.h>
 

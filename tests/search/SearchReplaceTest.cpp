@@ -1,9 +1,9 @@
 // The editor control's search-and-replace driver.
 
-#include "TCustomEditControl.h"
-#include "TTextSearch.h"
+#include "editcontrol/TCustomEditControl.h"
+#include "search/TTextSearch.h"
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The engine against a plain search on random lines and patterns.
 
 #include "PlainSearch.h"
-#include "TTextSearch.h"
+#include "search/TTextSearch.h"
 
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "TSelTextTarget.h"
-#include "TTextSearch.h"
+#include "search/TSelTextTarget.h"
+#include "search/TTextSearch.h"
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 
 #include <gtest/gtest.h>
 

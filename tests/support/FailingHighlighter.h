@@ -3,8 +3,8 @@
 // throws halfway: once armed, scanning a line that holds the trigger byte throws. Each
 // line is one token; every line ends in range 1.
 
-#include "Exceptions.h"
-#include "TCustomHighlighter.h"
+#include "platform/Exceptions.h"
+#include "highlight/TCustomHighlighter.h"
 
 #include <string>
 #include <string_view>

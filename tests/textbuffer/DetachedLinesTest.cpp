@@ -3,7 +3,7 @@
 // texts that outlive the file block they were read into.
 
 #include "LineListTestSupport.h"
-#include "TLineList.h"
+#include "textbuffer/TLineList.h"
 
 #include <gtest/gtest.h>
 

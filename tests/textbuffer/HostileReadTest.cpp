@@ -2,10 +2,10 @@
 // and lines or line counts beyond the editor's limits.
 
 #include "LoweredLimits.h"
-#include "Streams.h"
-#include "TLineList.h"
-#include "TTextLineReader.h"
-#include "TextLimits.h"
+#include "platform/Streams.h"
+#include "textbuffer/TLineList.h"
+#include "textbuffer/TTextLineReader.h"
+#include "textbuffer/TextLimits.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // FIFOs and descriptors as targets, a disk without room. Cases that need an ordinary
 // user run in a child process that drops to the user nobody when the tests run as root.
 
-#include "TLineList.h"
-#include "TReplacementFile.h"
-#include "TTextFileWriter.h"
+#include "textbuffer/TLineList.h"
+#include "textbuffer/TReplacementFile.h"
+#include "textbuffer/TTextFileWriter.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

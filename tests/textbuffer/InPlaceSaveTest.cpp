@@ -3,9 +3,9 @@
 // overwritten, so that a kill at any moment leaves the target or the copy whole; a
 // failed save puts the old text back; a complete one leaves no copy.
 
-#include "TLineList.h"
-#include "TReplacementFile.h"
-#include "TTextFileWriter.h"
+#include "textbuffer/TLineList.h"
+#include "textbuffer/TReplacementFile.h"
+#include "textbuffer/TTextFileWriter.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Huge-page advice for buffers reserved outside LargeBlock; zeroed growth.
 
-#include "LargeBlock.h"
+#include "textbuffer/LargeBlock.h"
 
 #include <gtest/gtest.h>
 

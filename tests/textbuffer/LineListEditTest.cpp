@@ -2,7 +2,7 @@
 // the NUL after every line, block operations and tab expansion.
 
 #include "LineListTestSupport.h"
-#include "TLineList.h"
+#include "textbuffer/TLineList.h"
 
 #include <gtest/gtest.h>
 

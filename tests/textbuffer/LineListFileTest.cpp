@@ -1,6 +1,6 @@
 // Reading files into the line list and writing them back.
 
-#include "TLineList.h"
+#include "textbuffer/TLineList.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // What the line list tells the editor control, in which order and with which
 // arguments.
 
-#include "TLineList.h"
+#include "textbuffer/TLineList.h"
 
 #include <gtest/gtest.h>
 

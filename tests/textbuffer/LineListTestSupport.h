@@ -2,7 +2,7 @@
 // The line-list tests' view of a list: its lines as strings, and bytes read into it as
 // from a file.
 
-#include "TLineList.h"
+#include "textbuffer/TLineList.h"
 
 #include <string>
 #include <vector>

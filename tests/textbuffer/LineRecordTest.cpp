@@ -4,7 +4,7 @@
 // tab-expanded lengths moving with their lines).
 
 #include "LineListTestSupport.h"
-#include "TLineList.h"
+#include "textbuffer/TLineList.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // extended attributes (user.* and ACLs), and the hidden temporary files that killed
 // saves of the same target left behind are removed.
 
-#include "TLineList.h"
-#include "TemporaryNames.h"
+#include "textbuffer/TLineList.h"
+#include "textbuffer/TemporaryNames.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Saving replaces the target only when the new content is complete.
 
-#include "TLineList.h"
-#include "TReplacementFile.h"
-#include "TTextFileWriter.h"
+#include "textbuffer/TLineList.h"
+#include "textbuffer/TReplacementFile.h"
+#include "textbuffer/TTextFileWriter.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

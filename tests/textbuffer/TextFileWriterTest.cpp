@@ -1,6 +1,6 @@
 // The buffered writer under the line list's SaveToFile.
 
-#include "TTextFileWriter.h"
+#include "textbuffer/TTextFileWriter.h"
 
 #include <gtest/gtest.h>
 

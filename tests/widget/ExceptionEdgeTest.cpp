@@ -4,9 +4,9 @@
 
 #include "WidgetTestSupport.h"
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 #include "FailingHighlighter.h"
-#include "TErrorReport.h"
+#include "widget/TErrorReport.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
-#include "Clipboard.h"
-#include "EditorWindowExport.h"
-#include "EditorWindowHighlighting.h"
-#include "TGeneralHighlighter.h"
-#include "THTMLExporter.h"
-#include "TQtClipboard.h"
+#include "platform/Clipboard.h"
+#include "editorsettings/EditorWindowExport.h"
+#include "editorsettings/EditorWindowHighlighting.h"
+#include "highlight/TGeneralHighlighter.h"
+#include "export/THTMLExporter.h"
+#include "widget/TQtClipboard.h"
 #include "WidgetTestSupport.h"
 
 #include <QClipboard>

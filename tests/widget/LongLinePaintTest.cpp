@@ -5,10 +5,10 @@
 
 #include "WidgetTestSupport.h"
 
-#include "EditorWindowHighlighting.h"
-#include "TLineColumnIndex.h"
-#include "TLinePainter.h"
-#include "TLineScanIndex.h"
+#include "editorsettings/EditorWindowHighlighting.h"
+#include "editcontrol/TLineColumnIndex.h"
+#include "widget/TLinePainter.h"
+#include "widget/TLineScanIndex.h"
 
 #include <QPainter>
 

@@ -4,7 +4,7 @@
 
 #include "WidgetTestSupport.h"
 
-#include "TGutterPainter.h"
+#include "widget/TGutterPainter.h"
 
 #include <QApplication>
 #include <QScrollBar>

@@ -4,7 +4,7 @@
 
 #include "WidgetTestSupport.h"
 
-#include "TQtText.h"
+#include "widget/TQtText.h"
 
 #include <QApplication>
 #include <QClipboard>

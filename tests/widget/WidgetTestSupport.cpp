@@ -1,6 +1,6 @@
 #include "WidgetTestSupport.h"
 
-#include "EditorWindowHighlighting.h"
+#include "editorsettings/EditorWindowHighlighting.h"
 
 #include <QApplication>
 

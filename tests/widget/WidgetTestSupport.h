@@ -1,8 +1,8 @@
 #pragma once
 // A shown editor control with the editor window's highlighter, for the widget tests.
 
-#include "TEditControl.h"
-#include "TGeneralHighlighter.h"
+#include "widget/TEditControl.h"
+#include "highlight/TGeneralHighlighter.h"
 
 #include <QImage>
 
