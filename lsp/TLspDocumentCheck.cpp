@@ -83,7 +83,7 @@ void TLspDocumentCheck::Convert(const TSchema &Schema, const TLspTextDocument &T
     for (const TFactDefinition &Definition : Found.Facts.Definitions)
     {
         const TLspPosition Start = Lines.At(Definition.Line, Definition.Column);
-        Piece.Definitions.push_back(TLspDefinition{Schema.Block(Definition.Block).Keyword,
+        Piece.Definitions.push_back(TLspDefinition{Schema.Block(Definition.Block).Keyword, Definition.Type,
                                                    std::string(Found.Facts.Name(Definition)), Start.Line,
                                                    Start.Column});
     }
