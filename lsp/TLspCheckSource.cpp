@@ -138,6 +138,15 @@ void TLspCheckSource::Replace(int Slot, std::unique_ptr<TFileFacts> Facts)
     Keep(Slot, std::move(Facts));
 }
 
+TLspFileFacts TLspCheckSource::ScanText(std::string_view Bytes, int Slot)
+{
+    auto Facts = std::make_unique<TFileFacts>();
+    FTables->Checker->Check(Bytes, false, *Facts);
+    TLspFileFacts Result = FactsOf(FTables->Schema, Bytes, *Facts);
+    Keep(Slot, std::move(Facts));
+    return Result;
+}
+
 std::vector<TLspFileFacts> TLspCheckSource::ScanFiles(const std::vector<std::string> &Paths,
                                                       const std::vector<int> &Slots)
 {

@@ -74,6 +74,9 @@ class TLspCheckSource
     // Reads and checks files on all cores; each joins the index under its slot. One entry
     // per path, in order.
     std::vector<TLspFileFacts> ScanFiles(const std::vector<std::string> &Paths, const std::vector<int> &Slots);
+    // Checks bytes read elsewhere (a member of an archive); they join the index under
+    // the slot.
+    TLspFileFacts ScanText(std::string_view Bytes, int Slot);
     // The checker an open document's pieces are read with (TLspDocumentCheck).
     const TSchemaChecker &Checker() const { return *FTables->Checker; }
     // A document's facts replace the slot's file in the index.
