@@ -46,6 +46,21 @@ void AppendJsonString(std::string &Out, std::string_view Text)
     Out.push_back('"');
 }
 
+// A base file lends its definitions; its own findings are nobody's concern.
+void KeepDefinitionsOnly(TFileFacts &Facts)
+{
+    Facts.Diagnostics = {};
+    Facts.References = {};
+    std::string Names;
+    for (TFactDefinition &Definition : Facts.Definitions)
+    {
+        const std::string_view Name = Facts.Name(Definition);
+        Definition.NameOffset = static_cast<std::uint32_t>(Names.size());
+        Names.append(Name);
+    }
+    Facts.Names = std::move(Names);
+}
+
 } // namespace
 
 int TDeepReport::Count(TSeverity Severity) const
@@ -68,55 +83,22 @@ TDeepReport TDeepChecker::Run(std::vector<TCheckSource> Sources, const TReader &
     if (Threads == 0)
         Threads = std::max(1u, std::thread::hardware_concurrency());
     Threads = static_cast<unsigned>(std::min<std::size_t>(Threads, std::max<std::size_t>(Count, 1)));
+    CheckFiles(Report, Read, Threads);
+    if (Resolve)
+        ResolveFiles(Report);
+    return Report;
+}
 
+void TDeepChecker::CheckFiles(TDeepReport &Report, const TReader &Read, unsigned Threads) const
+{
+    const std::size_t Count = Report.Sources.size();
     std::atomic<std::size_t> Next{0};
     const auto Work = [&] {
         std::string Bytes;
         std::string Problem;
         for (std::size_t Index = Next++; Index < Count; Index = Next++)
-        {
-            const TCheckSource &Source = Report.Sources[Index];
-            TFileFacts &Facts = Report.Facts[Index];
-            if (!Source.Skip.empty())
-                continue;
-            try
-            {
-                if (!Read(Index, Bytes, Problem))
-                {
-                    Facts.Diagnostics.push_back(
-                        TDiagnostic{1, 1, 1, TSeverity::svError, TDiagnosticCode::dcCannotRead, Problem});
-                    continue;
-                }
-                RefuseTextPastLimits(Bytes);
-                FChecker.Check(Bytes, Source.MapOverride, Facts);
-                if (!Source.Checked)
-                {
-                    // A base file lends its definitions; its own findings are nobody's concern.
-                    Facts.Diagnostics = {};
-                    Facts.References = {};
-                    std::string Names;
-                    for (TFactDefinition &Definition : Facts.Definitions)
-                    {
-                        const std::string_view Name = Facts.Name(Definition);
-                        Definition.NameOffset = static_cast<std::uint32_t>(Names.size());
-                        Names.append(Name);
-                    }
-                    Facts.Names = std::move(Names);
-                }
-            }
-            catch (const std::bad_alloc &)
-            {
-                Facts = TFileFacts();
-                Facts.Diagnostics.push_back(TDiagnostic{1, 1, 1, TSeverity::svError, TDiagnosticCode::dcCannotRead,
-                                                        "cannot read the file: out of memory"});
-            }
-            catch (const ETextLimit &Limit)
-            {
-                Facts = TFileFacts();
-                Facts.Diagnostics.push_back(TDiagnostic{1, 1, 1, TSeverity::svError, TDiagnosticCode::dcCannotRead,
-                                                        std::string("cannot read the file: ") + Limit.what()});
-            }
-        }
+            if (Report.Sources[Index].Skip.empty())
+                CheckFile(Report.Sources[Index], Index, Read, Bytes, Problem, Report.Facts[Index]);
     };
     std::vector<std::thread> Workers;
     for (unsigned Thread = 1; Thread < Threads; ++Thread)
@@ -133,9 +115,41 @@ TDeepReport TDeepChecker::Run(std::vector<TCheckSource> Sources, const TReader &
     Work();
     for (std::thread &Worker : Workers)
         Worker.join();
-    if (!Resolve)
-        return Report;
+}
 
+void TDeepChecker::CheckFile(const TCheckSource &Source, std::size_t Index, const TReader &Read, std::string &Bytes,
+                             std::string &Problem, TFileFacts &Facts) const
+{
+    try
+    {
+        if (!Read(Index, Bytes, Problem))
+        {
+            Facts.Diagnostics.push_back(
+                TDiagnostic{1, 1, 1, TSeverity::svError, TDiagnosticCode::dcCannotRead, Problem});
+            return;
+        }
+        RefuseTextPastLimits(Bytes);
+        FChecker.Check(Bytes, Source.MapOverride, Facts);
+        if (!Source.Checked)
+            KeepDefinitionsOnly(Facts);
+    }
+    catch (const std::bad_alloc &)
+    {
+        Facts = TFileFacts();
+        Facts.Diagnostics.push_back(TDiagnostic{1, 1, 1, TSeverity::svError, TDiagnosticCode::dcCannotRead,
+                                                "cannot read the file: out of memory"});
+    }
+    catch (const ETextLimit &Limit)
+    {
+        Facts = TFileFacts();
+        Facts.Diagnostics.push_back(TDiagnostic{1, 1, 1, TSeverity::svError, TDiagnosticCode::dcCannotRead,
+                                                std::string("cannot read the file: ") + Limit.what()});
+    }
+}
+
+void TDeepChecker::ResolveFiles(TDeepReport &Report) const
+{
+    const std::size_t Count = Report.Sources.size();
     Report.Index = std::make_unique<TDefinitionIndex>(FChecker.Schema());
     for (std::size_t Index = 0; Index < Count; ++Index)
         Report.Index->Add(static_cast<int>(Index), Report.Facts[Index]);
@@ -163,7 +177,6 @@ TDeepReport TDeepChecker::Run(std::vector<TCheckSource> Sources, const TReader &
         // The per-file findings are in Out now; the facts keep what the index needs.
         Report.Facts[Index].Diagnostics = {};
     }
-    return Report;
 }
 
 void TDeepChecker::FormatText(const TDeepReport &Report, std::size_t Source, std::string &Out)

@@ -54,5 +54,12 @@ class TDeepChecker
     static void FormatJson(const TDeepReport &Report, std::size_t Source, std::string &Separator, std::string &Out);
 
   private:
+    // Each source's facts, read and checked on Threads threads.
+    void CheckFiles(TDeepReport &Report, const TReader &Read, unsigned Threads) const;
+    void CheckFile(const TCheckSource &Source, std::size_t Index, const TReader &Read, std::string &Bytes,
+                   std::string &Problem, TFileFacts &Facts) const;
+    // The index of every file's definitions, and each checked file's diagnostics.
+    void ResolveFiles(TDeepReport &Report) const;
+
     TSchemaChecker FChecker;
 };

@@ -178,118 +178,123 @@ const std::vector<std::string_view> &TDefinitionIndex::NamesOf(int Type) const
     return FNames[static_cast<std::size_t>(Type)];
 }
 
-void TDefinitionIndex::Resolve(int Slot, const std::function<std::string(int Slot)> &Where,
-                               std::vector<TDiagnostic> &Out) const
+void TDefinitionIndex::Resolve(int Slot, const TWhere &Where, std::vector<TDiagnostic> &Out) const
 {
     const TFileFacts *Facts = this->Facts(Slot);
     if (Facts == nullptr)
         return;
-    const auto Place = [&](const TEntry &Entry) {
-        const TFileFacts &File = *FFiles[static_cast<std::size_t>(Entry.Slot)];
-        return Where(Entry.Slot) + ":" +
-               std::to_string(File.Definitions[static_cast<std::size_t>(Entry.Definition)].Line);
-    };
     for (const TFactReference &Reference : Facts->References)
-    {
-        const std::string_view Name = Facts->Name(Reference);
-        const TDefinitionType &Type = FSchema.DefinitionType(Reference.Type);
-        if (FSchema.IsGenerated(Reference.Type, Name))
-            continue;
-        if (const std::vector<TEntry> *Found = WithCase(Reference.Type, Name))
-        {
-            // Looked up as the line is read: only what was read before counts.
-            const auto Before = [&](const TEntry &Entry) {
-                return Entry.Slot < Slot ||
-                       (Entry.Slot == Slot &&
-                        Facts->Definitions[static_cast<std::size_t>(Entry.Definition)].Line < Reference.Line);
-            };
-            if (!Reference.AtOnce || Before(Found->front()))
-                continue;
-            Out.push_back(TDiagnostic{Reference.Line, Reference.Column, Reference.EndColumn,
-                                      Type.UnresolvedIsError ? TSeverity::svError : TSeverity::svWarning,
-                                      TDiagnosticCode::dcUnresolvedReference,
-                                      Type.Name + " " + Quoted(Name) + " is defined only later (" +
-                                          Place(Found->front()) + "); the game looks it up as it reads this line"});
-            continue;
-        }
-        const std::vector<TEntry> *Other = WithoutCase(Reference.Type, Name);
-        if (Other != nullptr && Type.NoCase)
-            continue;
-        TDiagnostic Diagnostic{Reference.Line,
-                               Reference.Column,
-                               Reference.EndColumn,
-                               Type.UnresolvedIsError ? TSeverity::svError : TSeverity::svWarning,
-                               TDiagnosticCode::dcUnresolvedReference,
-                               {}};
-        if (Other != nullptr)
-        {
-            const TEntry &Entry = Other->front();
-            const TFileFacts &File = *FFiles[static_cast<std::size_t>(Entry.Slot)];
-            Diagnostic.Code = TDiagnosticCode::dcReferenceCase;
-            Diagnostic.Message = Type.Name + " " + Quoted(Name) + " is defined only as " +
-                                 Quoted(File.Name(File.Definitions[static_cast<std::size_t>(Entry.Definition)])) +
-                                 " (" + Place(Entry) + "); the game compares these names with their case";
-        }
-        else
-        {
-            const std::vector<std::string_view> &Names = NamesOf(Reference.Type);
-            std::string Near;
-            if (Names.size() <= FHintComparisonsLeft)
-            {
-                FHintComparisonsLeft -= Names.size();
-                Near = NearestName(Name, Names);
-            }
-            Diagnostic.Message = "no " + Type.Name + " named " + Quoted(Name) + " is defined" +
-                                 (Near.empty() ? std::string() : " (did you mean " + Quoted(Near) + "?)");
-        }
-        Out.push_back(std::move(Diagnostic));
-    }
+        ResolveReference(Slot, *Facts, Reference, Where, Out);
     for (std::size_t Index = 0; Index < Facts->Definitions.size(); ++Index)
+        CheckRedefinition(Slot, *Facts, Index, Where, Out);
+}
+
+std::string TDefinitionIndex::Place(const TEntry &Entry, const TWhere &Where) const
+{
+    const TFileFacts &File = *FFiles[static_cast<std::size_t>(Entry.Slot)];
+    return Where(Entry.Slot) + ":" + std::to_string(File.Definitions[static_cast<std::size_t>(Entry.Definition)].Line);
+}
+
+void TDefinitionIndex::ResolveReference(int Slot, const TFileFacts &Facts, const TFactReference &Reference,
+                                        const TWhere &Where, std::vector<TDiagnostic> &Out) const
+{
+    const std::string_view Name = Facts.Name(Reference);
+    const TDefinitionType &Type = FSchema.DefinitionType(Reference.Type);
+    if (FSchema.IsGenerated(Reference.Type, Name))
+        return;
+    if (const std::vector<TEntry> *Found = WithCase(Reference.Type, Name))
     {
-        const TFactDefinition &Definition = Facts->Definitions[Index];
-        if (Definition.NameLength == 0 || Definition.Type < 0)
-            continue;
-        const TDefinitionType &Type = FSchema.DefinitionType(Definition.Type);
-        const std::vector<TEntry> *Same = Type.NoCase ? WithoutCase(Definition.Type, Facts->Name(Definition))
-                                                      : WithCase(Definition.Type, Facts->Name(Definition));
-        if (Same == nullptr)
-            continue;
-        const TEntry This{Slot, static_cast<int>(Index)};
-        const auto Found = std::lower_bound(Same->begin(), Same->end(), This, InReadingOrder);
-        if (Found == Same->begin() || Found == Same->end() || Found->Slot != This.Slot ||
-            Found->Definition != This.Definition)
-            continue;
-        const TEntry &Earlier = *(Found - 1);
-        const TSchemaBlock &Block = FSchema.Block(Definition.Block);
-        if (Facts->MapOverride && Block.Overridable)
-            continue;
-        TDiagnostic Diagnostic{Definition.Line,
-                               Definition.Column,
-                               Definition.EndColumn,
-                               TSeverity::svNote,
-                               TDiagnosticCode::dcOverrides,
-                               {}};
-        const std::string What = Block.Keyword + " " + Quoted(Facts->Name(Definition));
-        switch (Type.Redefinition)
-        {
-        case TRedefinition::rdReplace:
-            Diagnostic.Message = What + " replaces the definition at " + Place(Earlier);
-            break;
-        case TRedefinition::rdMerge:
-            Diagnostic.Message = What + " adds to the definition at " + Place(Earlier);
-            break;
-        case TRedefinition::rdWarning:
-            Diagnostic.Severity = TSeverity::svWarning;
-            Diagnostic.Code = TDiagnosticCode::dcDuplicateDefinition;
-            Diagnostic.Message =
-                What + " is defined again (first at " + Place(Earlier) + "); the game reads the second into the first";
-            break;
-        case TRedefinition::rdError:
-            Diagnostic.Severity = TSeverity::svError;
-            Diagnostic.Code = TDiagnosticCode::dcDuplicateDefinition;
-            Diagnostic.Message = What + " is defined again (first at " + Place(Earlier) + "); the game stops loading";
-            break;
-        }
-        Out.push_back(std::move(Diagnostic));
+        // Looked up as the line is read: only what was read before counts.
+        const auto Before = [&](const TEntry &Entry) {
+            return Entry.Slot < Slot ||
+                   (Entry.Slot == Slot &&
+                    Facts.Definitions[static_cast<std::size_t>(Entry.Definition)].Line < Reference.Line);
+        };
+        if (!Reference.AtOnce || Before(Found->front()))
+            return;
+        Out.push_back(TDiagnostic{Reference.Line, Reference.Column, Reference.EndColumn,
+                                  Type.UnresolvedIsError ? TSeverity::svError : TSeverity::svWarning,
+                                  TDiagnosticCode::dcUnresolvedReference,
+                                  Type.Name + " " + Quoted(Name) + " is defined only later (" +
+                                      Place(Found->front(), Where) + "); the game looks it up as it reads this line"});
+        return;
     }
+    const std::vector<TEntry> *Other = WithoutCase(Reference.Type, Name);
+    if (Other != nullptr && Type.NoCase)
+        return;
+    TDiagnostic Diagnostic{Reference.Line,
+                           Reference.Column,
+                           Reference.EndColumn,
+                           Type.UnresolvedIsError ? TSeverity::svError : TSeverity::svWarning,
+                           TDiagnosticCode::dcUnresolvedReference,
+                           {}};
+    if (Other != nullptr)
+    {
+        const TEntry &Entry = Other->front();
+        const TFileFacts &File = *FFiles[static_cast<std::size_t>(Entry.Slot)];
+        Diagnostic.Code = TDiagnosticCode::dcReferenceCase;
+        Diagnostic.Message = Type.Name + " " + Quoted(Name) + " is defined only as " +
+                             Quoted(File.Name(File.Definitions[static_cast<std::size_t>(Entry.Definition)])) + " (" +
+                             Place(Entry, Where) + "); the game compares these names with their case";
+    }
+    else
+    {
+        const std::vector<std::string_view> &Names = NamesOf(Reference.Type);
+        std::string Near;
+        if (Names.size() <= FHintComparisonsLeft)
+        {
+            FHintComparisonsLeft -= Names.size();
+            Near = NearestName(Name, Names);
+        }
+        Diagnostic.Message = "no " + Type.Name + " named " + Quoted(Name) + " is defined" +
+                             (Near.empty() ? std::string() : " (did you mean " + Quoted(Near) + "?)");
+    }
+    Out.push_back(std::move(Diagnostic));
+}
+
+void TDefinitionIndex::CheckRedefinition(int Slot, const TFileFacts &Facts, std::size_t Index, const TWhere &Where,
+                                         std::vector<TDiagnostic> &Out) const
+{
+    const TFactDefinition &Definition = Facts.Definitions[Index];
+    if (Definition.NameLength == 0 || Definition.Type < 0)
+        return;
+    const TDefinitionType &Type = FSchema.DefinitionType(Definition.Type);
+    const std::vector<TEntry> *Same = Type.NoCase ? WithoutCase(Definition.Type, Facts.Name(Definition))
+                                                  : WithCase(Definition.Type, Facts.Name(Definition));
+    if (Same == nullptr)
+        return;
+    const TEntry This{Slot, static_cast<int>(Index)};
+    const auto Found = std::lower_bound(Same->begin(), Same->end(), This, InReadingOrder);
+    if (Found == Same->begin() || Found == Same->end() || Found->Slot != This.Slot ||
+        Found->Definition != This.Definition)
+        return;
+    const TEntry &Earlier = *(Found - 1);
+    const TSchemaBlock &Block = FSchema.Block(Definition.Block);
+    if (Facts.MapOverride && Block.Overridable)
+        return;
+    TDiagnostic Diagnostic{
+        Definition.Line, Definition.Column, Definition.EndColumn, TSeverity::svNote, TDiagnosticCode::dcOverrides, {}};
+    const std::string What = Block.Keyword + " " + Quoted(Facts.Name(Definition));
+    switch (Type.Redefinition)
+    {
+    case TRedefinition::rdReplace:
+        Diagnostic.Message = What + " replaces the definition at " + Place(Earlier, Where);
+        break;
+    case TRedefinition::rdMerge:
+        Diagnostic.Message = What + " adds to the definition at " + Place(Earlier, Where);
+        break;
+    case TRedefinition::rdWarning:
+        Diagnostic.Severity = TSeverity::svWarning;
+        Diagnostic.Code = TDiagnosticCode::dcDuplicateDefinition;
+        Diagnostic.Message = What + " is defined again (first at " + Place(Earlier, Where) +
+                             "); the game reads the second into the first";
+        break;
+    case TRedefinition::rdError:
+        Diagnostic.Severity = TSeverity::svError;
+        Diagnostic.Code = TDiagnosticCode::dcDuplicateDefinition;
+        Diagnostic.Message =
+            What + " is defined again (first at " + Place(Earlier, Where) + "); the game stops loading";
+        break;
+    }
+    Out.push_back(std::move(Diagnostic));
 }

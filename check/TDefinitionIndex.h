@@ -51,13 +51,22 @@ class TDefinitionIndex
     // The diagnostics of a file's references (undefined names, names that exist only in
     // another case) and of its definitions that redefine an earlier one, appended to
     // Out. Where(Slot) is the file's path as messages show it.
-    void Resolve(int Slot, const std::function<std::string(int Slot)> &Where, std::vector<TDiagnostic> &Out) const;
+    using TWhere = std::function<std::string(int Slot)>;
+    void Resolve(int Slot, const TWhere &Where, std::vector<TDiagnostic> &Out) const;
 
   private:
     using TMap = std::unordered_map<std::string, std::vector<TEntry>>;
     static std::string Key(int Type, std::string_view Name, bool Fold);
     static void Insert(std::vector<TEntry> &Entries, TEntry Entry);
     const std::vector<std::string_view> &NamesOf(int Type) const;
+    // "PATH:LINE" of a definition in the index.
+    std::string Place(const TEntry &Entry, const TWhere &Where) const;
+    // An undefined reference, one defined only later or only in another case.
+    void ResolveReference(int Slot, const TFileFacts &Facts, const TFactReference &Reference, const TWhere &Where,
+                          std::vector<TDiagnostic> &Out) const;
+    // The file's definition Index when it redefines an earlier one.
+    void CheckRedefinition(int Slot, const TFileFacts &Facts, std::size_t Index, const TWhere &Where,
+                           std::vector<TDiagnostic> &Out) const;
 
     const TSchema &FSchema;
     std::vector<const TFileFacts *> FFiles; // by slot

@@ -226,11 +226,18 @@ bool TGameFileSet::Build(const std::vector<std::string> &Bases, const std::vecto
             return false;
         }
     AddChecked(Paths, Candidates);
+    DropSameDiskFiles(Candidates);
+    KeepLastAtGamePath(Candidates);
+    TakeInReadingOrder(Candidates);
+    return true;
+}
 
-    // The same file on disk met twice (a folder and a file in it, a base also checked)
-    // is read once: as a checked file when it is one, else where it was met first. A
-    // file is its folder (an inode: "..", symbolic links and bind mounts lead to the same
-    // one) and its name; hard links at two paths are two files, as for the game.
+// The same file on disk met twice (a folder and a file in it, a base also checked)
+// is read once: as a checked file when it is one, else where it was met first. A
+// file is its folder (an inode: "..", symbolic links and bind mounts lead to the same
+// one) and its name; hard links at two paths are two files, as for the game.
+void TGameFileSet::DropSameDiskFiles(std::vector<TCandidate> &Candidates)
+{
     std::map<std::tuple<std::uint64_t, std::uint64_t, std::string>, std::size_t> SeenOnDisk;
     std::unordered_map<std::string, std::pair<std::uint64_t, std::uint64_t>> Folders;
     for (std::size_t Index = 0; Index < Candidates.size(); ++Index)
@@ -265,8 +272,35 @@ bool TGameFileSet::Build(const std::vector<std::string> &Bases, const std::vecto
         else
             Candidate.Dropped = true;
     }
+}
 
-    // The game's view: each game path read once, from the last file that has it.
+// The table's rule for a candidate's game path: its role, and inside a folder rule the
+// key that orders it among the folder's files.
+void TGameFileSet::PlaceInTable(TCandidate &Candidate) const
+{
+    TGameFile &File = Candidate.File;
+    Candidate.Rule = FTable.Find(File.GamePath);
+    if (File.MapOverride)
+        Candidate.Rule = -1;
+    else if (Candidate.Rule < 0)
+        File.Role = TGameFileRole::NotRead;
+    else
+    {
+        const TGameFileRule &Rule = FTable.Rules()[static_cast<std::size_t>(Candidate.Rule)];
+        File.Role = Rule.Role;
+        if (Rule.Folder)
+        {
+            std::string Below = TGameFileTable::Key(File.GamePath).substr(Rule.Path.size());
+            while (!Below.empty() && Below.front() == '\\')
+                Below.erase(0, 1);
+            Candidate.SortKey = (Below.find('\\') == std::string::npos ? "0" : "1") + Below;
+        }
+    }
+}
+
+// The game's view: each game path read once, from the last file that has it.
+void TGameFileSet::KeepLastAtGamePath(std::vector<TCandidate> &Candidates) const
+{
     std::unordered_map<std::string, std::size_t> Holders;
     for (std::size_t Index = 0; Index < Candidates.size(); ++Index)
     {
@@ -274,23 +308,7 @@ bool TGameFileSet::Build(const std::vector<std::string> &Bases, const std::vecto
         TGameFile &File = Candidate.File;
         if (Candidate.Dropped || File.GamePath.empty() || !File.Problem.empty())
             continue;
-        Candidate.Rule = FTable.Find(File.GamePath);
-        if (File.MapOverride)
-            Candidate.Rule = -1;
-        else if (Candidate.Rule < 0)
-            File.Role = TGameFileRole::NotRead;
-        else
-        {
-            const TGameFileRule &Rule = FTable.Rules()[static_cast<std::size_t>(Candidate.Rule)];
-            File.Role = Rule.Role;
-            if (Rule.Folder)
-            {
-                std::string Below = TGameFileTable::Key(File.GamePath).substr(Rule.Path.size());
-                while (!Below.empty() && Below.front() == '\\')
-                    Below.erase(0, 1);
-                Candidate.SortKey = (Below.find('\\') == std::string::npos ? "0" : "1") + Below;
-            }
-        }
+        PlaceInTable(Candidate);
         const auto [Place, New] = Holders.try_emplace(TGameFileTable::Key(File.GamePath), Index);
         if (New)
             continue;
@@ -305,9 +323,12 @@ bool TGameFileSet::Build(const std::vector<std::string> &Bases, const std::vecto
             Earlier.Dropped = true;
         Place->second = Index;
     }
+}
 
-    // Read files in the table's order, then checked files the table does not place, then
-    // checked files the game does not read; a base's unread files are left out.
+// Read files in the table's order, then checked files the table does not place, then
+// checked files the game does not read; a base's unread files are left out.
+void TGameFileSet::TakeInReadingOrder(std::vector<TCandidate> &Candidates)
+{
     const auto Group = [](const TCandidate &Candidate) {
         if (Candidate.File.Role != TGameFileRole::Read)
             return 2;
@@ -332,7 +353,6 @@ bool TGameFileSet::Build(const std::vector<std::string> &Bases, const std::vecto
     FFiles.reserve(Order.size());
     for (std::size_t Index : Order)
         FFiles.push_back(std::move(Candidates[Index].File));
-    return true;
 }
 
 bool TGameFileSet::Read(const TGameFile &File, std::string &Bytes, std::string &Problem) const

@@ -72,6 +72,10 @@ class TGameFileSet
     bool AddArchive(const std::string &Path, bool Checked, std::vector<TCandidate> &Candidates, std::string &Error);
     bool AddBase(const std::string &Base, std::vector<TCandidate> &Candidates, std::string &Error);
     void AddChecked(const std::vector<std::string> &Paths, std::vector<TCandidate> &Candidates);
+    static void DropSameDiskFiles(std::vector<TCandidate> &Candidates);
+    void PlaceInTable(TCandidate &Candidate) const;
+    void KeepLastAtGamePath(std::vector<TCandidate> &Candidates) const;
+    void TakeInReadingOrder(std::vector<TCandidate> &Candidates);
 
     const TGameFileTable &FTable;
     std::vector<TBigArchive> FArchives;

@@ -184,6 +184,8 @@ class TSchema
     bool IsGenerated(int Type, std::string_view Name) const;
 
   private:
+    friend class TSchemaRuleReader;
+
     struct THash
     {
         using is_transparent = void;

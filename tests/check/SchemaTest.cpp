@@ -120,6 +120,20 @@ TEST(Schema, MalformedLinesNameTheirLine)
         {"module Tank Wheels\n", "x.dat:1: not a module key: Wheels"},
         {"field A B other X:\n", "x.dat:1: bad layout word: X:"},
         {"blocks A named\n", "x.dat:1: unknown rule: blocks"},
+        {"block A named\nblock B sideways\n", "x.dat:2: expected: block KEYWORD named|unnamed|line"},
+        {"defines A\n", "x.dat:1: expected: defines KEYWORD TYPE"},
+        {"nocase\n", "x.dat:1: expected: nocase TYPE"},
+        {"redefine Object keep\n", "x.dat:1: expected: redefine TYPE error|warning|replace|merge"},
+        {"unresolved Object never\n", "x.dat:1: expected: unresolved TYPE error|warning"},
+        {"generated Object\n", "x.dat:1: expected: generated TYPE PREFIX"},
+        {"module Tank\n", "x.dat:1: expected: module CLASS KEY..."},
+        {"nested Object Body\n", "x.dat:1: expected: nested OWNER KEY NESTED"},
+        {"field Object Speed\n", "x.dat:1: expected: field OWNER FIELD KIND [TARGET] [now]"},
+        {"field Object Speed real Fast\n", "x.dat:1: expected: field OWNER FIELD real"},
+        {"field Object Armor ref now\n", "x.dat:1: expected: field OWNER FIELD ref TARGET"},
+        {"field A B other _,,X\n", "x.dat:1: bad layout word: "},
+        {"debug Object\n", "x.dat:1: expected: debug OWNER FIELD"},
+        {"enum Sizes\n", "x.dat:1: expected: enum LIST VALUE..."},
     };
     for (const auto &Case : Cases)
     {
