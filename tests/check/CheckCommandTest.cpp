@@ -4,6 +4,7 @@
 #include "LoweredLimits.h"
 #include "TestSupport.h"
 #include "textbuffer/TextLimits.h"
+#include "FilesWithSeveralNames.h"
 
 #include <gtest/gtest.h>
 
@@ -292,11 +293,7 @@ TEST(CheckCommand, FilesPastTheLineLimitsAreRefused)
 TEST(CheckCommand, AFileNamedTwiceIsReadOnce)
 {
     TTempDir Dir;
-    fs::create_directories(Dir / "mod/sub");
-    WriteFileBytes(Dir / "mod/a.ini", "Object Tank\nEnd\n");
-    WriteFileBytes(Dir / "mod/sub/b.ini", "Object Jeep\nEnd\n");
-    fs::create_hard_link(Dir / "mod/a.ini", Dir / "hard.ini");
-    fs::create_symlink(Dir / "mod/sub/b.ini", Dir / "soft.ini");
+    WriteFilesWithSeveralNames(Dir);
     const std::string Root = Dir.Path().string();
     const std::string Mod = Root + "/mod";
     struct TCase

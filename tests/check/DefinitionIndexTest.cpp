@@ -5,6 +5,7 @@
 #include "check/TDefinitionIndex.h"
 #include "check/TSchema.h"
 #include "check/TSchemaChecker.h"
+#include "ShippedSchema.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,6 @@
 
 namespace
 {
-
-const TSchema &ShippedSchema()
-{
-    static const TSchema Schema = [] {
-        TSchema Loaded;
-        Loaded.LoadFromFile(TESVOR_SCHEMA_FILE);
-        return Loaded;
-    }();
-    return Schema;
-}
 
 TFileFacts FactsOf(const std::string &Text)
 {

@@ -3,6 +3,7 @@
 
 #include "check/IniFileList.h"
 #include "TestSupport.h"
+#include "FilesWithSeveralNames.h"
 
 #include <gtest/gtest.h>
 
@@ -47,11 +48,7 @@ TEST(IniFileList, FindsIniFilesInAnyCaseAndShowsPathsAsGiven)
 TEST(IniFileList, AFileNamedTwiceIsListedOnce)
 {
     TTempDir Dir;
-    fs::create_directories(Dir / "mod/sub");
-    WriteFileBytes(Dir / "mod/a.ini", "Object Tank\nEnd\n");
-    WriteFileBytes(Dir / "mod/sub/b.ini", "Object Jeep\nEnd\n");
-    fs::create_hard_link(Dir / "mod/a.ini", Dir / "hard.ini");
-    fs::create_symlink(Dir / "mod/sub/b.ini", Dir / "soft.ini");
+    WriteFilesWithSeveralNames(Dir);
     const std::string Root = Dir.Path().string();
     struct TCase
     {

@@ -4,6 +4,7 @@
 
 #include "check/TSchemaChecker.h"
 #include "TestSupport.h"
+#include "ShippedSchema.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +13,6 @@
 
 namespace
 {
-
-const TSchema &ShippedSchema()
-{
-    static const TSchema Schema = [] {
-        TSchema Loaded;
-        Loaded.LoadFromFile(TESVOR_SCHEMA_FILE);
-        return Loaded;
-    }();
-    return Schema;
-}
 
 // Every fact as a line of text, names spelt out, so that two sets compare whole.
 std::vector<std::string> Lines(const TFileFacts &Facts)

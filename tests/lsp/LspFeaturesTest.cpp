@@ -524,22 +524,15 @@ TEST_F(LspFeatures, ChangesPublishOnlyTheNewestTextAfterThePause)
     LspTest::TClient Slow(std::chrono::seconds(60));
     Slow.Start(Dir.Path());
     Slow.Open(Objects, ObjectFile);
-    const auto Publications = [&] {
-        std::vector<long long> Versions;
-        for (const json &Message : Slow.Sent())
-            if (Message.value("method", "") == "textDocument/publishDiagnostics")
-                Versions.push_back(Message["params"]["version"]);
-        return Versions;
-    };
-    EXPECT_EQ(Publications(), std::vector<long long>{1}) << "an opened document is checked at once";
+    EXPECT_EQ(Slow.PublishedVersions(), std::vector<long long>{1}) << "an opened document is checked at once";
     for (int Version = 2; Version <= 5; ++Version)
         Slow.Notify("textDocument/didChange",
                     {{"textDocument", {{"uri", LspTest::Uri(Objects)}, {"version", Version}}},
                      {"contentChanges", {{{"text", "Object X" + std::to_string(Version) + "\n"}}}}});
-    EXPECT_EQ(Publications(), std::vector<long long>{1}) << "changes wait for the pause";
+    EXPECT_EQ(Slow.PublishedVersions(), std::vector<long long>{1}) << "changes wait for the pause";
     ASSERT_TRUE(Slow.Server().NextDue().has_value());
     Slow.Server().Tick(*Slow.Server().NextDue());
-    EXPECT_EQ(Publications(), (std::vector<long long>{1, 5}));
+    EXPECT_EQ(Slow.PublishedVersions(), (std::vector<long long>{1, 5}));
     EXPECT_EQ(Slow.Diagnostics(Objects)[0]["code"], "missing-end");
 }
 

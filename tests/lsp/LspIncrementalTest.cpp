@@ -281,17 +281,10 @@ TEST(LspIncremental, RangeEditsWithinThePausePublishOnceTheNewestText)
         Slow.Notify("textDocument/didChange", {{"textDocument", {{"uri", LspTest::Uri(File)}, {"version", 2 + Edit}}},
                                                {"contentChanges", json::array({Change})}});
     }
-    const auto Publications = [&] {
-        std::vector<long long> Versions;
-        for (const json &Message : Slow.Sent())
-            if (Message.value("method", "") == "textDocument/publishDiagnostics")
-                Versions.push_back(Message["params"]["version"]);
-        return Versions;
-    };
-    EXPECT_EQ(Publications(), std::vector<long long>{1});
+    EXPECT_EQ(Slow.PublishedVersions(), std::vector<long long>{1});
     ASSERT_TRUE(Slow.Server().NextDue().has_value());
     Slow.Server().Tick(*Slow.Server().NextDue());
-    EXPECT_EQ(Publications(), (std::vector<long long>{1, 4}));
+    EXPECT_EQ(Slow.PublishedVersions(), (std::vector<long long>{1, 4}));
 
     // "Weapon C / PrimaryDamage = ten / Weapon B / End": a bad value, and the weapon
     // lacks its End where the next begins.

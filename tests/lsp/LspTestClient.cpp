@@ -85,4 +85,13 @@ json TClient::At(const std::string &Method, const std::filesystem::path &Path, i
     return Request(Method, Extra);
 }
 
+std::vector<long long> TClient::PublishedVersions() const
+{
+    std::vector<long long> Versions;
+    for (const json &Message : FSent)
+        if (Message.value("method", "") == "textDocument/publishDiagnostics")
+            Versions.push_back(Message["params"]["version"]);
+    return Versions;
+}
+
 } // namespace LspTest

@@ -39,6 +39,8 @@ class TClient
                       nlohmann::json Extra = nlohmann::json::object());
 
     std::vector<nlohmann::json> &Sent() { return FSent; }
+    // The versions of every diagnostics publication sent so far, in order.
+    std::vector<long long> PublishedVersions() const;
     TLspServer &Server() { return FServer; }
 
   private:
