@@ -6,11 +6,11 @@
 
 #include <filesystem>
 
-inline void WriteFilesWithSeveralNames(const TTempDir &Dir)
+inline void WriteFilesWithSeveralNames(const TestSupport::TTempDir &Dir)
 {
     std::filesystem::create_directories(Dir / "mod/sub");
-    WriteFileBytes(Dir / "mod/a.ini", "Object Tank\nEnd\n");
-    WriteFileBytes(Dir / "mod/sub/b.ini", "Object Jeep\nEnd\n");
+    TestSupport::WriteFileBytes(Dir / "mod/a.ini", "Object Tank\nEnd\n");
+    TestSupport::WriteFileBytes(Dir / "mod/sub/b.ini", "Object Jeep\nEnd\n");
     std::filesystem::create_hard_link(Dir / "mod/a.ini", Dir / "hard.ini");
     std::filesystem::create_symlink(Dir / "mod/sub/b.ini", Dir / "soft.ini");
 }
