@@ -347,7 +347,7 @@ json TLspServer::Initialize(const json &Params)
             GameFiles = std::move(Loaded);
         }
         std::string Error;
-        if (!FWorkspace.IndexGameFiles(*GameFiles, FBases, FRoots, Files, Error))
+        if (!FWorkspace.IndexGameFiles(GameFiles, FBases, FRoots, Files, Error))
             throw TLspRequestError(LspErrorCode::RequestFailed, Error);
     }
     Log("indexed " + std::to_string(Files) + " files");

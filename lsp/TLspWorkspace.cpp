@@ -32,10 +32,10 @@ std::size_t TLspWorkspace::IndexFolders(const std::vector<std::string> &Roots)
     return Paths.size();
 }
 
-bool TLspWorkspace::IndexGameFiles(const TGameFileTable &Table, const std::vector<std::string> &Bases,
+bool TLspWorkspace::IndexGameFiles(std::shared_ptr<const TGameFileTable> Table, const std::vector<std::string> &Bases,
                                    const std::vector<std::string> &Roots, std::size_t &Count, std::string &Error)
 {
-    FGameFiles = std::make_unique<TGameFileTable>(Table);
+    FGameFiles = std::move(Table);
     FGameFileSet = std::make_unique<TGameFileSet>(*FGameFiles);
     TGameFileSet &Set = *FGameFileSet;
     if (!Set.Build(Bases, Roots, Error))

@@ -59,7 +59,7 @@ class TLspWorkspace
     // (opened, its only diagnostic is the note that says so). A member of a .big base is
     // known by its archive's path followed by its own (as check shows it). False with
     // Error set for a base that cannot be used; Count is the number of files indexed.
-    bool IndexGameFiles(const TGameFileTable &Table, const std::vector<std::string> &Bases,
+    bool IndexGameFiles(std::shared_ptr<const TGameFileTable> Table, const std::vector<std::string> &Bases,
                         const std::vector<std::string> &Roots, std::size_t &Count, std::string &Error);
 
     TLspOpenDocument &Open(const std::string &Uri, const std::string &Path, std::string Bytes, long long Version);
@@ -103,8 +103,9 @@ class TLspWorkspace
     std::map<std::string, TLspOpenDocument> FDocuments; // by URI
     std::map<int, std::string> FOpenFiles;              // index file -> URI
     std::map<std::string, std::string> FNotRead;        // path -> why the game never reads it
-    // The files of the game and its bases, kept for the members of .big archives.
-    std::unique_ptr<TGameFileTable> FGameFiles;
+    // The files of the game and its bases, kept for the members of .big archives; the
+    // table is shared with the server that loaded it.
+    std::shared_ptr<const TGameFileTable> FGameFiles;
     std::unique_ptr<TGameFileSet> FGameFileSet;
     std::map<int, std::size_t> FArchived; // index file -> its place in FGameFileSet's files
 };
